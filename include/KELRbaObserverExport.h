@@ -1,0 +1,11 @@
+#pragma once
+
+// The module is built with hidden visibility; this marks what it exports.
+#if defined(KELRbaObserver_EXPORTS)
+#define KELRBAOBSERVER_EXPORT __attribute__((visibility("default")))
+#else
+#define KELRBAOBSERVER_EXPORT
+#endif
+
+// Members of an exported class that stay inside the module.
+#define KELRBAOBSERVER_LOCAL __attribute__((visibility("hidden")))

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "KELListPtrKELBaseUnknown.h"
+#include "KELRbaObserverExport.h"
+#include "VisSGOccurrenceFeature.h"
+
+// The stickers that apply at one occurrence node: the rep's object stickers,
+// the stickers of all its faces, and a link to the nearest sticker feature
+// above, so that GetStack can collect the object stickers of the whole path.
+//
+// Ownership: the feature owns its two lists and one reference per non-null
+// element. Lists go in and out as copies: a list returned by a getter is the
+// caller's, with one new reference per non-null element (release them, then
+// delete the list); a list passed to a setter or to GetStack stays the
+// caller's. A null list (nothing recorded) differs from an empty one.
+//
+// The father link owns nothing. When a feature is destroyed, the features
+// linked to it are re-linked to its own father, so no link ever dangles and
+// their stacks read as if the destroyed feature had contributed nothing.
+class KELRBAOBSERVER_EXPORT KELRbaStickerFeature : public VisSGOccurrenceFeature {
+ public:
+  static const unsigned int FeatureId;    // 6
+  static const unsigned int FeatureFlag;  // 1 << FeatureId
+
+  KELRbaStickerFeature();
+  KELRbaStickerFeature(const KELRbaStickerFeature&) = delete;
+  KELRbaStickerFeature& operator=(const KELRbaStickerFeature&) = delete;
+  virtual ~KELRbaStickerFeature();
+
+  // New copies, or null when no list is recorded.
+  KELListPtrKELBaseUnknown* GetStickers() const;
+  KELListPtrKELBaseUnknown* GetFaceStickers() const;
+  // Release the held list, then record a copy of `stickers` (or nothing).
+  void SetStickers(KELListPtrKELBaseUnknown* stickers);
+  void SetFaceStickers(KELListPtrKELBaseUnknown* stickers);
+  void SetFather(KELRbaStickerFeature* father);
+  // Appends to `stack`, with one reference each, this feature's object
+  // stickers from last to first, then its father's, up to the root.
+  void GetStack(KELListPtrKELBaseUnknown* stack) const;
+
+ private:
+  KELRBAOBSERVER_LOCAL void LinkToFather(KELRbaStickerFeature* father);
+  KELRBAOBSERVER_LOCAL void UnlinkFromFather();
+
+  KELListPtrKELBaseUnknown* _Stickers;
+  KELListPtrKELBaseUnknown* _FaceStickers;
+  KELRbaStickerFeature* _Father;
+  // The features whose father link points here, as an intrusive list through
+  // their _PreviousSibling/_NextSibling.
+  KELRbaStickerFeature* _FirstSon;
+  KELRbaStickerFeature* _PreviousSibling;
+  KELRbaStickerFeature* _NextSibling;
+};

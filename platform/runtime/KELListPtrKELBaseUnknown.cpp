@@ -1,0 +1,6 @@
+#include "KELListPtrKELBaseUnknown.h"
+
+KELListPtrKELBaseUnknown::KELListPtrKELBaseUnknown(int initialCapacity)
+    : KELRawCollPV(initialCapacity) {}
+
+KELListPtrKELBaseUnknown::~KELListPtrKELBaseUnknown() = default;

@@ -1,0 +1,33 @@
+#pragma once
+
+// Growable array of untyped pointers at positions 1 to Size(). Up to four
+// elements live inside the object, so a short list costs one allocation.
+// The collection never touches what its pointers point to.
+class KELRawCollPV {
+ public:
+  explicit KELRawCollPV(int initialCapacity = 0);
+  // Same pointers, same order.
+  KELRawCollPV(const KELRawCollPV& other);
+  KELRawCollPV& operator=(const KELRawCollPV&) = delete;
+  virtual ~KELRawCollPV();
+
+  int Size() const { return _Count; }
+  // The element at `position` (1 to Size()), or null outside that range.
+  void* operator[](int position) const {
+    return position >= 1 && position <= _Count ? _Elements[position - 1] : nullptr;
+  }
+
+  // Both return the new element count.
+  int Append(void* element);
+  int Append(const KELRawCollPV& other);
+
+ private:
+  static constexpr int kInlineCapacity = 4;
+
+  void Reserve(int capacity);
+
+  int _Count;
+  int _Capacity;
+  void** _Elements;
+  void* _Inline[kInlineCapacity];
+};

@@ -1,0 +1,38 @@
+#include "VisSGOccurrenceNode.h"
+
+#include <algorithm>
+
+VisSGOccurrenceNode::VisSGOccurrenceNode(VisSGOccurrenceNode* parent)
+    : _Parent(parent), _StateFlags(0), _FeatureMask(0), _Features(nullptr) {}
+
+VisSGOccurrenceNode::~VisSGOccurrenceNode() { delete[] _Features; }
+
+int VisSGOccurrenceNode::AddFeature(VisSGOccurrenceFeature* feature) {
+  if (!feature || feature->GetFeatureId() >= 32) return 0;
+  const unsigned int flag = feature->GetFeatureFlag();
+  if (_FeatureMask & flag) return 0;
+  const int count = __builtin_popcount(_FeatureMask);
+  const int index = __builtin_popcount(_FeatureMask & (flag - 1));
+  auto** grown = new VisSGOccurrenceFeature*[count + 1];
+  std::copy(_Features, _Features + index, grown);
+  grown[index] = feature;
+  std::copy(_Features + index, _Features + count, grown + index + 1);
+  delete[] _Features;
+  _Features = grown;
+  _FeatureMask |= flag;
+  return 1;
+}
+
+VisSGOccurrenceFeature* VisSGOccurrenceNode::RemoveFeature(unsigned int featureFlag) {
+  VisSGOccurrenceFeature* feature = GetFeature(featureFlag);
+  if (!feature) return nullptr;
+  const int count = __builtin_popcount(_FeatureMask);
+  const int index = __builtin_popcount(_FeatureMask & (featureFlag - 1));
+  std::copy(_Features + index + 1, _Features + count, _Features + index);
+  _FeatureMask &= ~featureFlag;
+  if (_FeatureMask == 0) {
+    delete[] _Features;
+    _Features = nullptr;
+  }
+  return feature;
+}

@@ -1,0 +1,85 @@
+#include "KELRbaStickerFeature.h"
+
+#include "StickerListReferences.h"
+
+const unsigned int KELRbaStickerFeature::FeatureId = 6;
+const unsigned int KELRbaStickerFeature::FeatureFlag = 1u << 6;
+
+KELRbaStickerFeature::KELRbaStickerFeature()
+    : VisSGOccurrenceFeature(6),
+      _Stickers(nullptr),
+      _FaceStickers(nullptr),
+      _Father(nullptr),
+      _FirstSon(nullptr),
+      _PreviousSibling(nullptr),
+      _NextSibling(nullptr) {}
+
+KELRbaStickerFeature::~KELRbaStickerFeature() {
+  DisposeStickerList(_Stickers);
+  DisposeStickerList(_FaceStickers);
+  // Hand the sons to our own father, so that no link is left dangling.
+  while (_FirstSon) _FirstSon->SetFather(_Father);
+  UnlinkFromFather();
+}
+
+KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() const {
+  return _Stickers ? CopyStickerList(*_Stickers) : nullptr;
+}
+
+KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetFaceStickers() const {
+  return _FaceStickers ? CopyStickerList(*_FaceStickers) : nullptr;
+}
+
+// The held list is released before the copy takes its references: an element
+// in both lists survives in between on the reference of the caller's list.
+void KELRbaStickerFeature::SetStickers(KELListPtrKELBaseUnknown* stickers) {
+  DisposeStickerList(_Stickers);
+  _Stickers = nullptr;
+  if (stickers) _Stickers = CopyStickerList(*stickers);
+}
+
+void KELRbaStickerFeature::SetFaceStickers(KELListPtrKELBaseUnknown* stickers) {
+  DisposeStickerList(_FaceStickers);
+  _FaceStickers = nullptr;
+  if (stickers) _FaceStickers = CopyStickerList(*stickers);
+}
+
+void KELRbaStickerFeature::SetFather(KELRbaStickerFeature* father) {
+  if (father == _Father) return;
+  UnlinkFromFather();
+  LinkToFather(father);
+}
+
+void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) const {
+  if (!stack) return;
+  for (const KELRbaStickerFeature* feature = this; feature; feature = feature->_Father) {
+    const KELListPtrKELBaseUnknown* stickers = feature->_Stickers;
+    if (!stickers) continue;
+    for (int position = stickers->Size(); position >= 1; --position) {
+      if (KELBaseUnknown* sticker = (*stickers)[position]) {
+        sticker->AddRef();
+        stack->Append(sticker);
+      }
+    }
+  }
+}
+
+void KELRbaStickerFeature::LinkToFather(KELRbaStickerFeature* father) {
+  _Father = father;
+  if (!father) return;
+  _PreviousSibling = nullptr;
+  _NextSibling = father->_FirstSon;
+  if (_NextSibling) _NextSibling->_PreviousSibling = this;
+  father->_FirstSon = this;
+}
+
+void KELRbaStickerFeature::UnlinkFromFather() {
+  if (!_Father) return;
+  if (_PreviousSibling)
+    _PreviousSibling->_NextSibling = _NextSibling;
+  else
+    _Father->_FirstSon = _NextSibling;
+  if (_NextSibling) _NextSibling->_PreviousSibling = _PreviousSibling;
+  _PreviousSibling = _NextSibling = nullptr;
+  _Father = nullptr;
+}

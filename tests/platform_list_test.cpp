@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "KELListPtrKELBaseUnknown.h"
+
+namespace {
+
+// Distinct, never dereferenced addresses.
+KELBaseUnknown* Fake(int i) { return reinterpret_cast<KELBaseUnknown*>(0x1000 + 16 * i); }
+
+std::vector<KELBaseUnknown*> Contents(const KELListPtrKELBaseUnknown& list) {
+  std::vector<KELBaseUnknown*> out;
+  for (int position = 1; position <= list.Size(); ++position) out.push_back(list[position]);
+  return out;
+}
+
+TEST(PlatformList, PositionsStartAtOneAndOutOfRangeIsNull) {
+  KELListPtrKELBaseUnknown list(0);
+  EXPECT_EQ(list.Size(), 0);
+  EXPECT_EQ(list.Append(Fake(1)), 1);
+  EXPECT_EQ(list.Append(nullptr), 2);
+  EXPECT_EQ(list[1], Fake(1));
+  EXPECT_EQ(list[2], nullptr);
+  EXPECT_EQ(list[0], nullptr);
+  EXPECT_EQ(list[3], nullptr);
+}
+
+TEST(PlatformList, GrowsPastTheInlineBufferInOrder) {
+  for (int size : {0, 1, 4, 5, 9, 100}) {
+    SCOPED_TRACE(size);
+    KELListPtrKELBaseUnknown list(0);
+    std::vector<KELBaseUnknown*> expected;
+    for (int i = 0; i < size; ++i) {
+      list.Append(Fake(i));
+      expected.push_back(Fake(i));
+    }
+    EXPECT_EQ(Contents(list), expected);
+    KELListPtrKELBaseUnknown copy(list);
+    EXPECT_EQ(Contents(copy), expected);
+  }
+}
+
+TEST(PlatformList, AppendingAListAddsItsElementsInOrder) {
+  KELListPtrKELBaseUnknown a(0), b(0);
+  a.Append(Fake(1));
+  for (int i = 2; i <= 6; ++i) b.Append(Fake(i));
+  EXPECT_EQ(a.Append(b), 6);
+  EXPECT_EQ(Contents(a), std::vector<KELBaseUnknown*>({Fake(1), Fake(2), Fake(3), Fake(4), Fake(5), Fake(6)}));
+  // Appending a list to itself doubles it.
+  EXPECT_EQ(b.Append(b), 10);
+  EXPECT_EQ(b[6], Fake(2));
+  EXPECT_EQ(b[10], Fake(6));
+}
+
+}  // namespace
