@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "KELBaseUnknown.h"
 
 class KELRep;
@@ -11,12 +13,28 @@ struct KELRepChildren {
   KELRep** _Reps;
 };
 
-// A node of the scene's rep tree.
+// A node of the scene's rep tree. A rep holds one reference on each child
+// it was given, and drops them when it is destroyed.
 class KELRep : public KELBaseUnknown {
  public:
-  // Null when the rep has no children record.
-  virtual const KELRepChildren* GetChildren();
+  KELRep();
 
-  // Null while no observer shows the rep.
+  KELMetaClass* GetClassMeta() override;
+  static KELMetaClass* MetaObject();
+
+  // Null while the rep has no child.
+  virtual const KELRepChildren* GetChildren();
+  // Appends `child` (null too, which ends every walk of the children there)
+  // and takes a reference on it.
+  void AddChild(KELRep* child);
+
+  // Null while no observer shows the rep. Observers create and delete it.
   VisSGOccurrenceHook* _Hook;
+
+ protected:
+  ~KELRep() override;
+
+ private:
+  std::vector<KELRep*> _ChildReps;
+  KELRepChildren _Children;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+class KELRep;
 class VisSGObserver;
 class VisSGOccurrenceNode;
 
@@ -20,12 +21,34 @@ struct VisSGCompactList {
   VisSGPayloadEntry* _First;  // null when the rep has no node there
 };
 
+// The nodes of the rep in one observer, as the hook lists them.
+struct VisSGObserverPayloads {
+  VisSGObserverPayloads* _Next;
+  VisSGObserver* _Observer;
+  VisSGCompactList _Payloads;
+};
+
 // A rep's link to the observers that show it. The first member heads the
-// singly linked list of observers.
+// singly linked list of observers. The entries and payload records belong to
+// the observers; the hook only links them.
 class VisSGOccurrenceHook {
  public:
-  VisSGObserverEntry* _FirstObserver;
+  VisSGOccurrenceHook() = default;
+  VisSGOccurrenceHook(const VisSGOccurrenceHook&) = delete;
+  VisSGOccurrenceHook& operator=(const VisSGOccurrenceHook&) = delete;
 
   // The rep's nodes in `observer`, or null when the observer does not show it.
   const VisSGCompactList* GetPayloads(VisSGObserver* observer) const;
+
+  // Appends an observer's entry and payload record to the rep's hook,
+  // creating the hook when the rep has none.
+  static void Attach(KELRep& rep, VisSGObserverEntry& entry, VisSGObserverPayloads& payloads);
+  // Unlinks them again; a hook created by Attach goes when it links nothing.
+  static void Detach(KELRep& rep, VisSGObserverEntry& entry, VisSGObserverPayloads& payloads);
+
+  VisSGObserverEntry* _FirstObserver = nullptr;
+  VisSGObserverPayloads* _FirstPayloads = nullptr;
+
+ private:
+  bool _CreatedByAttach = false;
 };

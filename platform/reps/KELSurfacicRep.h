@@ -1,0 +1,12 @@
+#pragma once
+
+#include "KELRep.h"
+
+class KELSurfacicRep : public KELRep {
+ public:
+  KELMetaClass* GetClassMeta() override;
+  static KELMetaClass* MetaObject();
+
+ protected:
+  ~KELSurfacicRep() override = default;
+};

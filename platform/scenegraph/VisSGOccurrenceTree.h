@@ -1,0 +1,72 @@
+#pragma once
+
+#include <deque>
+#include <list>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "VisSGOccurrenceHook.h"
+
+class KELRep;
+class VisSGObserver;
+class VisSGOccurrenceNode;
+
+// The occurrences of an observer's root rep: the rep tree unfolded, one
+// occurrence per path from the root. An occurrence may or may not have a
+// materialised node; its father node is the node of its nearest ancestor
+// occurrence that has one. Node parent links always follow that rule, also
+// when a node is materialised between a node and its former father.
+//
+// The tree shows the rep tree as it is when the tree is built. It holds one
+// reference on every rep it shows and links the observer into each rep's
+// hook. It owns the nodes; whoever owns the tree erases their features first.
+class VisSGOccurrenceTree {
+ public:
+  VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root);
+  VisSGOccurrenceTree(const VisSGOccurrenceTree&) = delete;
+  VisSGOccurrenceTree& operator=(const VisSGOccurrenceTree&) = delete;
+  ~VisSGOccurrenceTree();
+
+  VisSGOccurrenceNode* RootNode() const { return _Occurrences.front()._Node; }
+  // The distinct father nodes of the rep's occurrences, in occurrence order
+  // (depth first, children in order). The root occurrence has none.
+  void FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) const;
+  // The rep's first materialised node whose father node is `father`, or null.
+  VisSGOccurrenceNode* NodeWithFather(KELRep& rep, const VisSGOccurrenceNode* father) const;
+  // Materialises the rep's first occurrence without node whose father node
+  // is `father`; null when there is none.
+  VisSGOccurrenceNode* Materialise(const VisSGOccurrenceNode& father, KELRep& rep);
+
+  // Every materialised node, in occurrence order.
+  std::vector<VisSGOccurrenceNode*> Nodes() const;
+
+ private:
+  struct Occurrence {
+    KELRep* _Rep;
+    Occurrence* _Parent;
+    VisSGOccurrenceNode* _Node;  // null while not materialised
+    int _Index;                  // depth-first position
+    int _End;                    // one past the last position of its subtree
+    VisSGPayloadEntry _Payload;  // the node's entry in the rep's payload list
+    // The materialised occurrences whose father node is this one's node, by position.
+    std::map<int, Occurrence*> _NodeChildren;
+  };
+
+  // What the tree keeps for each rep it shows.
+  struct ShownRep {
+    VisSGObserverEntry _Entry;
+    VisSGObserverPayloads _Payloads;
+    VisSGPayloadEntry* _LastPayload;
+    std::vector<Occurrence*> _Occurrences;
+  };
+
+  static Occurrence* MaterialisedAncestor(const Occurrence& occurrence);
+  const ShownRep* Find(KELRep& rep) const;
+  void Unfold(KELRep& root);
+  VisSGOccurrenceNode* Materialise(Occurrence& occurrence, Occurrence* ancestor, ShownRep& shown);
+
+  VisSGObserver& _Observer;
+  std::deque<Occurrence> _Occurrences;  // stable addresses, depth-first order
+  std::unordered_map<KELRep*, ShownRep> _Shown;
+};
