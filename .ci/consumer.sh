@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the default build to a scratch prefix, then builds and runs the
 # consumer in examples/consumer against that copy alone: once through
-# find_package, once through pkg-config. Needs build/default (default workflow).
+# find_package, once through pkg-config; then compiles every installed header
+# on its own. Needs build/default (default workflow).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,5 +53,11 @@ flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs KELRbaObser
 # shellcheck disable=SC2086  # the flags are meant to split into words
 c++ -std=c++17 -Wall -Wextra -Werror examples/consumer/main.cpp -o "$scratch/sticker_stack" $flags
 run_consumer env LD_LIBRARY_PATH="$libdir" "$scratch/sticker_stack"
+
+echo "== every installed header compiles on its own"
+for header in "$prefix"/include/*/*.h; do
+  # shellcheck disable=SC2086
+  c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ $flags -include "$header" /dev/null
+done
 
 echo "the installed module builds and runs in both consumers"
