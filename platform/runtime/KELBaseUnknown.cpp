@@ -3,6 +3,7 @@
 #include <new>
 
 #include "KELAllocationFaults.h"
+#include "KELInterfaceDictionary.h"
 #include "KELMetaClass.h"
 
 const GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -35,7 +36,10 @@ HRESULT KELBaseUnknown::QueryInterface(const GUID& iid, void** out) {
     *out = this;
     return S_OK;
   }
-  return E_NOINTERFACE;
+  // An interface implemented by an extension of the object's class comes
+  // with the caller's reference from the entry's creation function.
+  *out = KELCreateInterfaceFromDictionary(this, iid);
+  return *out ? S_OK : E_NOINTERFACE;
 }
 
 KELULong KELBaseUnknown::AddRef() { return static_cast<KELULong>(++_RefCount); }
@@ -56,13 +60,12 @@ HRESULT KELBaseUnknown::GetTypeInfo(unsigned int, unsigned int, void** info) {
   return E_NOTIMPL;
 }
 
-HRESULT KELBaseUnknown::GetIDsOfNames(const GUID&, char**, unsigned int, unsigned int,
-                                      KELLong*) {
+HRESULT KELBaseUnknown::GetIDsOfNames(const GUID&, char**, unsigned int, unsigned int, KELLong*) {
   return E_NOTIMPL;
 }
 
-HRESULT KELBaseUnknown::Invoke(KELLong, const GUID&, unsigned int, unsigned short, void*,
-                               void*, void*, unsigned int*) {
+HRESULT KELBaseUnknown::Invoke(KELLong, const GUID&, unsigned int, unsigned short, void*, void*,
+                               void*, unsigned int*) {
   return E_NOTIMPL;
 }
 

@@ -5,6 +5,7 @@
 #include "IUnknown.h"
 
 class KELMetaClass;
+class Tie_StackCtx;
 
 // Base of every component. A new component holds one reference, its
 // creator's; Release destroys it when the last reference goes. Reference
@@ -23,9 +24,8 @@ class KELBaseUnknown : public IUnknown {
   virtual HRESULT GetTypeInfo(unsigned int index, unsigned int locale, void** info);
   virtual HRESULT GetIDsOfNames(const GUID& iid, char** names, unsigned int nameCount,
                                 unsigned int locale, KELLong* ids);
-  virtual HRESULT Invoke(KELLong member, const GUID& iid, unsigned int locale,
-                         unsigned short flags, void* params, void* result, void* exception,
-                         unsigned int* argumentError);
+  virtual HRESULT Invoke(KELLong member, const GUID& iid, unsigned int locale, unsigned short flags,
+                         void* params, void* result, void* exception, unsigned int* argumentError);
   virtual HRESULT QueryInterface(const char* interfaceName, void** out);
 
  protected:
@@ -50,6 +50,9 @@ class KELBaseUnknown : public IUnknown {
   static void operator delete(void* storage) noexcept;
 
  protected:
+  // A stack context binds an extension by writing its _Impl for one call.
+  friend class Tie_StackCtx;
+
   KELBaseUnknown* _Impl;
   KELLong _RefCount;
   KELBaseUnknown* _Second;

@@ -10,13 +10,15 @@
 
 namespace {
 
+// Never destroyed: meta classes are used until the process ends, also by
+// static destructors of modules.
 std::vector<KELMetaClass*>& allMetaClasses() {
-  static std::vector<KELMetaClass*> all;
+  static auto& all = *new std::vector<KELMetaClass*>;
   return all;
 }
 
 std::unordered_map<std::string, KELMetaClass*>& registryByName() {
-  static std::unordered_map<std::string, KELMetaClass*> registry;
+  static auto& registry = *new std::unordered_map<std::string, KELMetaClass*>;
   return registry;
 }
 
@@ -33,6 +35,22 @@ GUID mintClassId(const char* className) {
   id.Data3 = static_cast<std::uint16_t>(h1 >> 48);
   std::memcpy(id.Data4, &h2, sizeof(id.Data4));
   return id;
+}
+
+// The registered meta class named `className`, created on first request
+// with `classId` (which may be null).
+KELMetaClass* retrieve(const char* className, const GUID* classId, ENUMTypeOfClass typeOfClass,
+                       KELMetaClass* baseClass, const char* framework, int instanceSize) {
+  if (!className) return nullptr;
+  KELMetaClass*& slot = registryByName()[className];
+  if (!slot) {
+    // The runtime's own bookkeeping uses the ordinary allocation: callers
+    // rely on getting a meta class back.
+    slot = ::new KELMetaClass(classId, className, baseClass, nullptr, typeOfClass);
+    slot->_Framework = framework;
+    slot->_InstanceSize = instanceSize;
+  }
+  return slot;
 }
 
 }  // namespace
@@ -65,7 +83,9 @@ int KELMetaClass::IsAKindOf(const char* className) const {
 }
 
 void KELMetaClass::SetExtensionOf(KELMetaClass* extended) {
-  if (extended && !IsExtensionOf(extended)) _ExtensionOf.push_back(extended);
+  if (!extended || IsExtensionOf(extended)) return;
+  _ExtensionOf.push_back(extended);
+  extended->_Extensions.push_back(this);
 }
 
 bool KELMetaClass::IsExtensionOf(const KELMetaClass* extended) const {
@@ -75,19 +95,20 @@ bool KELMetaClass::IsExtensionOf(const KELMetaClass* extended) const {
 KELMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass typeOfClass,
                                      KELMetaClass* baseClass, const char* extendedClassName,
                                      const char* framework, int instanceSize) {
-  if (!className) return nullptr;
-  KELMetaClass*& slot = registryByName()[className];
-  if (!slot) {
-    // The runtime's own bookkeeping uses the ordinary allocation: callers
-    // rely on getting a meta class back.
-    slot = ::new KELMetaClass(nullptr, className, baseClass, nullptr, typeOfClass);
-    slot->_MintedClassId = mintClassId(className);
-    slot->_ClassId = &slot->_MintedClassId;
-    slot->_Framework = framework;
-    slot->_InstanceSize = instanceSize;
+  KELMetaClass* meta =
+      retrieve(className, nullptr, typeOfClass, baseClass, framework, instanceSize);
+  if (meta && !meta->_ClassId) {
+    meta->_MintedClassId = mintClassId(className);
+    meta->_ClassId = &meta->_MintedClassId;
   }
-  if (extendedClassName) slot->SetExtensionOf(fct_FindMetaObject(extendedClassName));
-  return slot;
+  if (meta && extendedClassName) meta->SetExtensionOf(fct_FindMetaObject(extendedClassName));
+  return meta;
+}
+
+KELMetaClass* KELRetrieveMetaObjectWithId(const GUID& classId, const char* className,
+                                          ENUMTypeOfClass typeOfClass, KELMetaClass* baseClass,
+                                          const char* framework, int instanceSize) {
+  return retrieve(className, &classId, typeOfClass, baseClass, framework, instanceSize);
 }
 
 KELMetaClass* fct_FindMetaObject(const char* className) {

@@ -30,6 +30,8 @@ class KELMetaClass {
   // Declares this class an extension of `extended`; null is ignored.
   void SetExtensionOf(KELMetaClass* extended);
   bool IsExtensionOf(const KELMetaClass* extended) const;
+  // The classes declared extensions of this one, in order of declaration.
+  const std::vector<KELMetaClass*>& GetExtensions() const { return _Extensions; }
 
   // Null when no storage is given; `new` then builds nothing.
   static void* operator new(std::size_t size) noexcept;
@@ -42,12 +44,13 @@ class KELMetaClass {
   ENUMTypeOfClass _TypeOfClass;
   const char* _Framework;
   int _InstanceSize;
-  std::vector<KELMetaClass*> _ExtensionOf;
+  std::vector<KELMetaClass*> _ExtensionOf;  // in order of declaration
 
  private:
   friend KELMetaClass* fct_RetrieveMetaObject(const char*, ENUMTypeOfClass, KELMetaClass*,
                                               const char*, const char*, int);
-  GUID _MintedClassId;  // identity of a class registered by name
+  std::vector<KELMetaClass*> _Extensions;  // the reverse of _ExtensionOf, for lookups
+  GUID _MintedClassId;                     // identity of a class registered by name
 };
 
 // The registered meta class named `className`, created on first request.
@@ -56,6 +59,11 @@ class KELMetaClass {
 KELMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass typeOfClass,
                                      KELMetaClass* baseClass, const char* extendedClassName,
                                      const char* framework, int instanceSize);
+// As fct_RetrieveMetaObject, for a class whose identifier is fixed in advance
+// (an interface): `classId` must outlive the process's use of the class.
+KELMetaClass* KELRetrieveMetaObjectWithId(const GUID& classId, const char* className,
+                                          ENUMTypeOfClass typeOfClass, KELMetaClass* baseClass,
+                                          const char* framework, int instanceSize);
 // The registered meta class named `className`, or null.
 KELMetaClass* fct_FindMetaObject(const char* className);
 

@@ -1,0 +1,44 @@
+#include "KELInterfaceDictionary.h"
+
+#include "KELBaseUnknown.h"
+#include "KELMetaClass.h"
+
+namespace {
+
+// Never destroyed: modules are never unloaded, so their entries stay valid
+// until the process ends.
+std::vector<KELDictionaryEntry>& entries() {
+  static auto& all = *new std::vector<KELDictionaryEntry>;
+  return all;
+}
+
+const KELDictionaryEntry* findEntry(const KELMetaClass* implementation, const GUID& iid) {
+  for (const KELDictionaryEntry& entry : entries())
+    if (entry._Implementation == implementation && entry._CreationFunction && entry._Interface &&
+        entry._Interface->_ClassId && *entry._Interface->_ClassId == iid)
+      return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+KELFillDictionary::KELFillDictionary(const KELMetaClass* implementation,
+                                     const KELMetaClass* interface, void* creationFunction,
+                                     void* reserved, int version) {
+  entries().push_back({implementation, interface, creationFunction, reserved, version});
+}
+
+KELBaseUnknown* KELCreateInterfaceFromDictionary(KELBaseUnknown* object, const GUID& iid) {
+  for (const KELMetaClass* meta = object->GetClassMeta(); meta; meta = meta->_BaseClass)
+    for (const KELMetaClass* extension : meta->GetExtensions())
+      if (const KELDictionaryEntry* entry = findEntry(extension, iid)) {
+        const auto create =
+            reinterpret_cast<KELInterfaceCreationFunction>(entry->_CreationFunction);
+        // The second pointer names an outer object that answers for `object`;
+        // this runtime composes no objects, so there is none.
+        return create(object, nullptr);
+      }
+  return nullptr;
+}
+
+const std::vector<KELDictionaryEntry>& KELDictionaryEntries() { return entries(); }

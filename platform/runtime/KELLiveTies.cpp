@@ -1,0 +1,38 @@
+#include "KELLiveTies.h"
+
+#include <unordered_map>
+
+namespace {
+
+// Keyed by object: an object has a tie per interface asked, rarely more than
+// a few, so the entries of one object are scanned.
+using Book = std::unordered_multimap<const KELBaseUnknown*, KELLiveTie>;
+
+// Never destroyed: a tie may go during the static destruction of its holder.
+Book& book() {
+  static auto& ties = *new Book;
+  return ties;
+}
+
+}  // namespace
+
+void KELEnterLiveTie(const KELLiveTie& tie) { book().emplace(tie._Object, tie); }
+
+const KELLiveTie* KELFindLiveTie(const KELBaseUnknown* object, const GUID& iid) {
+  const auto range = book().equal_range(object);
+  for (auto it = range.first; it != range.second; ++it)
+    if (*it->second._InterfaceId == iid) return &it->second;
+  return nullptr;
+}
+
+void KELRemoveLiveTie(const IUnknown* tie, const KELBaseUnknown* object) {
+  Book& ties = book();
+  const auto range = ties.equal_range(object);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second._Tie == tie) {
+      ties.erase(it);
+      return;
+    }
+}
+
+int KELLiveTieCount() { return static_cast<int>(book().size()); }
