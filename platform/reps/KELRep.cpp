@@ -6,11 +6,28 @@ namespace {
 KELMetaClass* repMeta = nullptr;
 }  // namespace
 
-KELRep::KELRep() : _Hook(nullptr), _Children{0, nullptr} {}
+KELRep::KELRep()
+    : _Hook(nullptr), _Children{0, nullptr}, _ObjectFacet(*this), _GeometryFacet(*this) {}
 
 KELRep::~KELRep() {
   for (KELRep* child : _ChildReps)
     if (child) child->Release();
+}
+
+HRESULT KELRep::QueryInterface(const GUID& iid, void** out) {
+  if (out) {
+    KELBaseUnknown* facet = nullptr;
+    if (iid == KELIRdgObject::ClassId() && _StickerSource.AnswersObject())
+      facet = &_ObjectFacet;
+    else if (iid == KELIRdgGeometry::ClassId() && _StickerSource.AnswersGeometry())
+      facet = &_GeometryFacet;
+    if (facet) {
+      AddRef();
+      *out = facet;
+      return S_OK;
+    }
+  }
+  return KELBaseUnknown::QueryInterface(iid, out);
 }
 
 KELMetaClass* KELRep::GetClassMeta() { return MetaObject(); }
@@ -30,4 +47,21 @@ void KELRep::AddChild(KELRep* child) {
   _ChildReps.push_back(child);
   _Children._Count = static_cast<int>(_ChildReps.size());
   _Children._Reps = _ChildReps.data();
+}
+
+HRESULT KELRep::GetObjectStickers(KELListPtrKELBaseUnknown** stickers) {
+  KELListPtrKELBaseUnknown* list = stickers ? _StickerSource.HandOutObjectStickers() : nullptr;
+  if (list) *stickers = list;
+  return S_OK;
+}
+
+HRESULT KELRep::GetFaceCount(int* count) {
+  if (count) *count = _StickerSource.FaceCount();
+  return S_OK;
+}
+
+HRESULT KELRep::GetStickersOfFace(int face, KELListPtrKELBaseUnknown** stickers) {
+  KELListPtrKELBaseUnknown* list = stickers ? _StickerSource.HandOutFaceStickers(face) : nullptr;
+  if (list) *stickers = list;
+  return S_OK;
 }

@@ -1,0 +1,65 @@
+#include "KELRepStickerSource.h"
+
+#include "KELListPtrKELBaseUnknown.h"
+
+namespace {
+
+KELListPtrKELBaseUnknown* copyWithReferences(const KELListPtrKELBaseUnknown* source) {
+  if (!source) return nullptr;
+  auto* copy = new KELListPtrKELBaseUnknown(*source);
+  for (int position = 1; position <= copy->Size(); ++position)
+    if (KELBaseUnknown* element = (*copy)[position]) element->AddRef();
+  return copy;
+}
+
+void releaseAndDelete(KELListPtrKELBaseUnknown*& list) {
+  if (!list) return;
+  for (int position = 1; position <= list->Size(); ++position)
+    if (KELBaseUnknown* element = (*list)[position]) element->Release();
+  delete list;
+  list = nullptr;
+}
+
+}  // namespace
+
+KELRepStickerSource::~KELRepStickerSource() { Clear(); }
+
+void KELRepStickerSource::SetObjectStickers(const KELListPtrKELBaseUnknown* stickers) {
+  KELListPtrKELBaseUnknown* copy = copyWithReferences(stickers);
+  releaseAndDelete(_ObjectStickers);
+  _ObjectStickers = copy;
+  _AnswersObject = true;
+}
+
+void KELRepStickerSource::SetFaceCount(int count) {
+  _FaceCount = count;
+  _AnswersGeometry = true;
+}
+
+void KELRepStickerSource::SetFaceStickers(int face, const KELListPtrKELBaseUnknown* stickers) {
+  if (face < 0) return;
+  if (face >= static_cast<int>(_FaceStickers.size())) _FaceStickers.resize(face + 1, nullptr);
+  KELListPtrKELBaseUnknown* copy = copyWithReferences(stickers);
+  releaseAndDelete(_FaceStickers[face]);
+  _FaceStickers[face] = copy;
+  if (_FaceCount < face + 1) _FaceCount = face + 1;
+  _AnswersGeometry = true;
+}
+
+void KELRepStickerSource::Clear() {
+  releaseAndDelete(_ObjectStickers);
+  for (KELListPtrKELBaseUnknown*& face : _FaceStickers) releaseAndDelete(face);
+  _FaceStickers.clear();
+  _FaceCount = 0;
+  _AnswersObject = _AnswersGeometry = false;
+}
+
+KELListPtrKELBaseUnknown* KELRepStickerSource::HandOutObjectStickers() const {
+  return copyWithReferences(_ObjectStickers);
+}
+
+KELListPtrKELBaseUnknown* KELRepStickerSource::HandOutFaceStickers(int face) const {
+  if (face < 0 || face >= _FaceCount || face >= static_cast<int>(_FaceStickers.size()))
+    return nullptr;
+  return copyWithReferences(_FaceStickers[face]);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+class KELListPtrKELBaseUnknown;
+
+// What a rep hands out through its rendering-data interfaces, set up by
+// whoever builds the scene. The source keeps copies of the lists it is given,
+// with one reference per non-null element, and hands out new copies, each
+// with references of its own for the receiver.
+class KELRepStickerSource {
+ public:
+  KELRepStickerSource() = default;
+  KELRepStickerSource(const KELRepStickerSource&) = delete;
+  KELRepStickerSource& operator=(const KELRepStickerSource&) = delete;
+  ~KELRepStickerSource();
+
+  // Answers KELIRdgObject from now on, handing out a copy of `stickers`, or
+  // no list when it is null.
+  void SetObjectStickers(const KELListPtrKELBaseUnknown* stickers);
+  // Answers KELIRdgGeometry from now on, with `count` faces (zero or
+  // negative: no face is asked for).
+  void SetFaceCount(int count);
+  // Answers KELIRdgGeometry from now on; face `face` hands out a copy of
+  // `stickers`, or no list when it is null. Raises the face count to at
+  // least `face` + 1.
+  void SetFaceStickers(int face, const KELListPtrKELBaseUnknown* stickers);
+  // Answers neither interface and drops every list.
+  void Clear();
+
+  bool AnswersObject() const { return _AnswersObject; }
+  bool AnswersGeometry() const { return _AnswersGeometry; }
+
+  KELListPtrKELBaseUnknown* HandOutObjectStickers() const;
+  int FaceCount() const { return _FaceCount; }
+  // Null for a face without list, and outside 0 to count - 1.
+  KELListPtrKELBaseUnknown* HandOutFaceStickers(int face) const;
+
+ private:
+  bool _AnswersObject = false;
+  bool _AnswersGeometry = false;
+  KELListPtrKELBaseUnknown* _ObjectStickers = nullptr;
+  int _FaceCount = 0;
+  std::vector<KELListPtrKELBaseUnknown*> _FaceStickers;  // by face; null: no list
+};
