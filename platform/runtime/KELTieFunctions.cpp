@@ -32,7 +32,7 @@ KELBaseUnknown* Tie_Construct(IUnknown* tie, KELMetaClass* tieClass, KELBaseUnkn
 
 HRESULT Tie_Query(IUnknown* tie, KELBaseUnknown* object, KELBaseUnknown*, KELMetaClass* tieClass,
                   int, const GUID& iid, void** out) {
-  if (!out) return E_NOINTERFACE;
+  if (!out) return E_POINTER;
   *out = nullptr;
   if (iid == IID_IUnknown || iid == *tieClass->_ClassId) {
     tie->AddRef();
