@@ -15,17 +15,15 @@ KELRep::~KELRep() {
 }
 
 HRESULT KELRep::QueryInterface(const GUID& iid, void** out) {
-  if (out) {
-    KELBaseUnknown* facet = nullptr;
-    if (iid == KELIRdgObject::ClassId() && _StickerSource.AnswersObject())
-      facet = &_ObjectFacet;
-    else if (iid == KELIRdgGeometry::ClassId() && _StickerSource.AnswersGeometry())
-      facet = &_GeometryFacet;
-    if (facet) {
-      AddRef();
-      *out = facet;
-      return S_OK;
-    }
+  if (out && iid == KELIRdgObject::ClassId() && _StickerSource.AnswersObject()) {
+    AddRef();
+    *out = static_cast<KELIRdgObject*>(&_ObjectFacet);
+    return S_OK;
+  }
+  if (out && iid == KELIRdgGeometry::ClassId() && _StickerSource.AnswersGeometry()) {
+    AddRef();
+    *out = static_cast<KELIRdgGeometry*>(&_GeometryFacet);
+    return S_OK;
   }
   return KELBaseUnknown::QueryInterface(iid, out);
 }
@@ -34,9 +32,9 @@ KELMetaClass* KELRep::GetClassMeta() { return MetaObject(); }
 
 KELMetaClass* KELRep::MetaObject() {
   if (!repMeta)
-    repMeta = fct_RetrieveMetaObject("KELRep", KELTypeOfClass_Component,
-                                     KELBaseUnknown::MetaObject(), nullptr, "Visualization",
-                                     sizeof(KELRep));
+    repMeta =
+        fct_RetrieveMetaObject("KELRep", KELTypeOfClass_Component, KELBaseUnknown::MetaObject(),
+                               nullptr, "Visualization", sizeof(KELRep));
   return repMeta;
 }
 

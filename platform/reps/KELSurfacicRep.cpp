@@ -10,7 +10,7 @@ KELMetaClass* KELSurfacicRep::GetClassMeta() { return MetaObject(); }
 
 KELMetaClass* KELSurfacicRep::MetaObject() {
   if (!meta)
-    meta = fct_RetrieveMetaObject("KELSurfacicRep", KELTypeOfClass_Component, KELRep::MetaObject(), nullptr,
-                                  "Visualization", sizeof(KELSurfacicRep));
+    meta = fct_RetrieveMetaObject("KELSurfacicRep", KELTypeOfClass_Component, KELRep::MetaObject(),
+                                  nullptr, "Visualization", sizeof(KELSurfacicRep));
   return meta;
 }

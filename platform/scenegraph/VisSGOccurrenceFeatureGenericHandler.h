@@ -35,8 +35,7 @@ class VisSGOccurrenceFeatureGenericHandler {
   virtual std::uint64_t GetHandlerSize() = 0;
   // A new feature for the rep, not attached to any node, or null.
   virtual VisSGOccurrenceFeature* _CreateFeature(const VisSGOperationContext& context, KELRep& rep,
-                                                 VisSGOccurrenceNode* node, bool,
-                                                 bool) = 0;
+                                                 VisSGOccurrenceNode* node, bool, bool) = 0;
 
   unsigned int GetFeatureId() const { return _FeatureId; }
   unsigned int GetMode() const { return _Mode; }

@@ -73,8 +73,7 @@ const VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::Find(KELRep& rep) cons
   return found == _Shown.end() ? nullptr : &found->second;
 }
 
-void VisSGOccurrenceTree::FatherNodes(KELRep& rep,
-                                      std::list<VisSGOccurrenceNode*>& fathers) const {
+void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) const {
   const ShownRep* shown = Find(rep);
   if (!shown) return;
   const auto firstAdded = fathers.end();

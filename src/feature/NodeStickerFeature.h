@@ -1,0 +1,12 @@
+#pragma once
+
+#include "KELRbaStickerFeature.h"
+#include "VisSGOccurrenceNode.h"
+
+constexpr unsigned int kStickerFeatureFlag = 1u << 6;
+
+// The node's sticker feature, or null. Every feature that a node holds under
+// the sticker flag is a KELRbaStickerFeature.
+inline KELRbaStickerFeature* StickerFeatureOf(const VisSGOccurrenceNode& node) {
+  return static_cast<KELRbaStickerFeature*>(node.GetFeature(kStickerFeatureFlag));
+}
