@@ -12,6 +12,13 @@ KELListPtrKELBaseUnknown* copyWithReferences(const KELListPtrKELBaseUnknown* sou
   return copy;
 }
 
+int occurrences(const KELListPtrKELBaseUnknown* list, const KELBaseUnknown* sticker) {
+  int found = 0;
+  for (int position = 1; list && position <= list->Size(); ++position)
+    found += (*list)[position] == sticker;
+  return found;
+}
+
 void releaseAndDelete(KELListPtrKELBaseUnknown*& list) {
   if (!list) return;
   for (int position = 1; position <= list->Size(); ++position)
@@ -52,6 +59,13 @@ void KELRepStickerSource::Clear() {
   _FaceStickers.clear();
   _FaceCount = 0;
   _AnswersObject = _AnswersGeometry = false;
+}
+
+int KELRepStickerSource::Holds(const KELBaseUnknown* sticker) const {
+  if (!sticker) return 0;
+  int held = occurrences(_ObjectStickers, sticker);
+  for (const KELListPtrKELBaseUnknown* face : _FaceStickers) held += occurrences(face, sticker);
+  return held;
 }
 
 KELListPtrKELBaseUnknown* KELRepStickerSource::HandOutObjectStickers() const {

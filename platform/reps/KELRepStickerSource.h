@@ -2,6 +2,7 @@
 
 #include <vector>
 
+class KELBaseUnknown;
 class KELListPtrKELBaseUnknown;
 
 // What a rep hands out through its rendering-data interfaces, set up by
@@ -30,6 +31,10 @@ class KELRepStickerSource {
 
   bool AnswersObject() const { return _AnswersObject; }
   bool AnswersGeometry() const { return _AnswersGeometry; }
+
+  // How many elements of the recorded lists are `sticker`: the references
+  // the source holds on it.
+  int Holds(const KELBaseUnknown* sticker) const;
 
   KELListPtrKELBaseUnknown* HandOutObjectStickers() const;
   int FaceCount() const { return _FaceCount; }

@@ -76,7 +76,6 @@ const VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::Find(KELRep& rep) cons
 void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) const {
   const ShownRep* shown = Find(rep);
   if (!shown) return;
-  const auto firstAdded = fathers.end();
   for (const Occurrence* occurrence : shown->_Occurrences) {
     VisSGOccurrenceNode* father = nullptr;
     if (occurrence->_Node)
@@ -84,7 +83,8 @@ void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode
     else if (const Occurrence* ancestor = MaterialisedAncestor(*occurrence))
       father = ancestor->_Node;
     if (!father) continue;  // the root occurrence
-    if (std::find(firstAdded, fathers.end(), father) == fathers.end()) fathers.push_back(father);
+    if (std::find(fathers.begin(), fathers.end(), father) == fathers.end())
+      fathers.push_back(father);
   }
 }
 

@@ -29,8 +29,9 @@ class VisSGOccurrenceTree {
   ~VisSGOccurrenceTree();
 
   VisSGOccurrenceNode* RootNode() const { return _Occurrences.front()._Node; }
-  // The distinct father nodes of the rep's occurrences, in occurrence order
-  // (depth first, children in order). The root occurrence has none.
+  // Appends the father nodes of the rep's occurrences that the list does not
+  // hold yet, in occurrence order (depth first, children in order). The root
+  // occurrence has none.
   void FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) const;
   // The rep's first materialised node whose father node is `father`, or null.
   VisSGOccurrenceNode* NodeWithFather(KELRep& rep, const VisSGOccurrenceNode* father) const;

@@ -1,0 +1,42 @@
+#include "RecordingObserver.h"
+
+#include "StickerRep.h"
+#include "VisSGOccurrenceNode.h"
+
+void RecordingObserver::Log(const std::string& call, KELRep& rep) const {
+  if (_Log) _Log->push_back(call + " " + NameOf(rep));
+}
+
+void RecordingObserver::FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) {
+  Log("FindFatherNodes", rep);
+  if (scriptedFathers)
+    scriptedFathers(rep, fathers);
+  else
+    VisSGObserver::FindFatherNodes(rep, fathers);
+}
+
+VisSGOccurrenceNode* RecordingObserver::FindNodeWithFather(KELRep& rep,
+                                                           VisSGOccurrenceNode* father) {
+  Log("FindNodeWithFather", rep);
+  return VisSGObserver::FindNodeWithFather(rep, father);
+}
+
+VisSGOccurrenceNode* RecordingObserver::CreateNewNodeForRep(VisSGOccurrenceNode& father,
+                                                            KELRep& rep,
+                                                            const VisSGOperationContext* context) {
+  Log("CreateNewNodeForRep", rep);
+  VisSGOccurrenceNode* node = nullptr;
+  if (scriptedCreation)
+    node = scriptedCreation(father, rep);
+  else if (!failNodeCreation)
+    node = VisSGObserver::CreateNewNodeForRep(father, rep, context);
+  if (node) node->_StateFlags |= createdNodeFlags;
+  creations.push_back({&father, &rep, context, node});
+  return node;
+}
+
+void RecordingObserver::SendUpdateNotification(VisSGOccurrenceNode& node,
+                                               unsigned int featureFlag) {
+  if (_Log) _Log->push_back("SendUpdateNotification " + std::to_string(featureFlag));
+  VisSGObserver::SendUpdateNotification(node, featureFlag);
+}
