@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "FeatureModifiedRecorder.h"
+#include "KEL3DBagRep.h"
+#include "KEL3DCustomRep.h"
+#include "KELAllocationFaults.h"
+#include "KELMetaClass.h"
+#include "KELRbaStickerNotifier.h"
+#include "KELSurfacicRep.h"
+#include "Tie_StackCtx.h"
+#include "VisSGOccurrenceHook.h"
+
+// The notifier is built into this test on its own: no module is loaded, so
+// its meta class is made by the first MetaObject call here.
+
+namespace {
+
+TEST(StickerNotifierMetaClass, IsRetrievedWithItsSixValuesAndExtendsTheThreeRepClassesInOrder) {
+  ASSERT_EQ(fct_FindMetaObject("KELRbaStickerNotifier"), nullptr) << "made on first use only";
+  KELMetaClass* meta = KELRbaStickerNotifier::MetaObject();
+  ASSERT_NE(meta, nullptr);
+  EXPECT_EQ(KELRbaStickerNotifier::MetaObject(), meta);
+  EXPECT_EQ(fct_FindMetaObject("KELRbaStickerNotifier"), meta);
+  EXPECT_STREQ(meta->_ClassName, "KELRbaStickerNotifier");
+  EXPECT_EQ(meta->_TypeOfClass, KELTypeOfClass_Extension);
+  EXPECT_EQ(static_cast<int>(meta->_TypeOfClass), 3);
+  EXPECT_EQ(meta->_BaseClass, KELBaseUnknown::MetaObject());
+  EXPECT_STREQ(meta->_Framework, "RenderingBase");
+  EXPECT_EQ(meta->_InstanceSize, 32);
+  EXPECT_TRUE(meta->_ExtensionOf ==
+              std::vector<KELMetaClass*>({KEL3DBagRep::MetaObject(), KELSurfacicRep::MetaObject(),
+                                          KEL3DCustomRep::MetaObject()}));
+  for (KELMetaClass* rep : meta->_ExtensionOf)
+    EXPECT_TRUE(rep->GetExtensions() == std::vector<KELMetaClass*>({meta})) << rep->_ClassName;
+}
+
+TEST(StickerNotifier, AnswersItsClassThroughItsMetaClass) {
+  KELBaseUnknown* notifier = CreateStickerNotifier();
+  ASSERT_NE(notifier, nullptr);
+  KELMetaClass* meta = KELRbaStickerNotifier::MetaObject();
+  EXPECT_EQ(notifier->GetClassMeta(), meta);
+  EXPECT_STREQ(notifier->IsA(), "KELRbaStickerNotifier");
+  EXPECT_EQ(notifier->IsA(), meta->_ClassName);
+  for (const char* name :
+       {"KELRbaStickerNotifier", "KELBaseUnknown", "KEL3DBagRep", "KELRbaStickerNotifierX", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(notifier->IsAKindOf(name), meta->IsAKindOf(name));
+  }
+  EXPECT_EQ(notifier->IsAKindOf("KELBaseUnknown"), 1);
+  EXPECT_EQ(notifier->IsAKindOf("KEL3DBagRep"), 0)
+      << "an extension is not a kind of what it extends";
+  EXPECT_EQ(notifier->Release(), 0u) << "a new notifier holds its creator's reference only";
+}
+
+TEST(StickerNotifier, CreationWithoutStorageBuildsNothing) {
+  const int alive = KELLiveComponentCount();
+  KELScheduleAllocationFailure(0);
+  EXPECT_EQ(CreateStickerNotifier(), nullptr);
+  EXPECT_EQ(KELLiveComponentCount(), alive);
+  KELBaseUnknown* notifier = CreateStickerNotifier();
+  ASSERT_NE(notifier, nullptr) << "the next allocation succeeds";
+  EXPECT_EQ(notifier->GetImpl(0), nullptr) << "bound to nothing";
+  notifier->Release();
+}
+
+// A rep whose hook lists observers as a case says, and one observer per
+// entry kind, each over a root of its own so that only the hook built here
+// names them.
+class StickerNotifierNotify : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    rep->_Hook = nullptr;
+    rep->Release();
+    first.reset();
+    second.reset();
+    for (KELRep* root : roots) root->Release();
+    notifier->Release();
+    EXPECT_EQ(KELLiveComponentCount(), aliveBefore);
+  }
+
+  // Links `observers` into the rep's hook, in order.
+  void List(std::initializer_list<VisSGObserver*> observers) {
+    entries.assign(observers.size(), VisSGObserverEntry{nullptr, nullptr});
+    size_t i = 0;
+    for (VisSGObserver* observer : observers) {
+      entries[i]._Observer = observer;
+      entries[i]._Next = i + 1 < entries.size() ? &entries[i + 1] : nullptr;
+      ++i;
+    }
+    hook._FirstObserver = entries.empty() ? nullptr : &entries[0];
+    rep->_Hook = &hook;
+  }
+
+  void Notify(KELBaseUnknown* bindTo) {
+    Tie_StackCtx call;
+    static_cast<KELRbaStickerNotifier*>(call.Run(notifier, bindTo))->NotifyObservers();
+  }
+
+  const int aliveBefore = KELLiveComponentCount();
+  KELBaseUnknown* notifier = CreateStickerNotifier();
+  KELRep* rep = new KEL3DBagRep;
+  std::vector<KELRep*> roots = {new KELRep, new KELRep};
+  std::vector<FeatureModifiedCall> log;
+  std::unique_ptr<FeatureModifiedRecorder> first =
+      std::make_unique<FeatureModifiedRecorder>(*roots[0], log);
+  std::unique_ptr<FeatureModifiedRecorder> second =
+      std::make_unique<FeatureModifiedRecorder>(*roots[1], log);
+  VisSGOccurrenceHook hook;
+  std::vector<VisSGObserverEntry> entries;
+};
+
+TEST_F(StickerNotifierNotify, CallsEveryEntryInListOrderWithOneRecordNamingFeatureSix) {
+  List({first.get(), second.get(), first.get()});
+  const KELULong repReferences = rep->AddRef();
+  rep->Release();
+  Notify(rep);
+  ASSERT_EQ(log.size(), 3u);
+  const VisSGObserver* expected[] = {first.get(), second.get(), first.get()};
+  for (size_t i = 0; i < log.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(log[i]._Observer, expected[i]);
+    EXPECT_EQ(log[i]._Rep, rep);
+    EXPECT_EQ(log[i]._Data, log[0]._Data) << "one record for every observer";
+    EXPECT_EQ(log[i]._Received._FeatureId, 6u);
+    EXPECT_EQ(log[i]._Received._Reserved, 0u) << "nothing else is set";
+  }
+  EXPECT_EQ(rep->AddRef(), repReferences) << "no reference kept";
+  rep->Release();
+}
+
+TEST_F(StickerNotifierNotify, MakesNoCallWithoutBindingHookOrEntry) {
+  struct Case {
+    const char* name;
+    bool bound;
+    bool hooked;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"bound to nothing", false, true, true},
+      {"rep without hook", true, false, true},
+      {"hook without entry", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    List({});
+    if (c.listed) List({first.get(), second.get()});
+    if (!c.hooked) rep->_Hook = nullptr;
+    Notify(c.bound ? rep : nullptr);
+    EXPECT_TRUE(log.empty());
+  }
+}
+
+}  // namespace
