@@ -57,7 +57,7 @@ TEST(StickerNotifier, AnswersItsClassThroughItsMetaClass) {
 
 TEST(StickerNotifier, CreationWithoutStorageBuildsNothing) {
   const int alive = KELLiveComponentCount();
-  KELScheduleAllocationFailure(0);
+  KELScheduleAllocationFailure(0, 1, KELAllocator::Component);
   EXPECT_EQ(CreateStickerNotifier(), nullptr);
   EXPECT_EQ(KELLiveComponentCount(), alive);
   KELBaseUnknown* notifier = CreateStickerNotifier();

@@ -84,7 +84,7 @@ TEST(TieMetaClass, IsMadeOnceWithTheInterfacesIdentityAndTheNotifierBehind) {
 
 TEST(TieMetaClass, WithoutStorageIsNullAndTheNextCallTriesAgain) {
   REQUIRE_FRESH_MODULE();
-  KELScheduleAllocationFailure(0);
+  KELScheduleAllocationFailure(0, 1, KELAllocator::MetaClass);
   EXPECT_EQ(Tie::MetaObject(), nullptr);
   EXPECT_TRUE(TieMetaClasses().empty());
   KELMetaClass* meta = Tie::MetaObject();
@@ -171,7 +171,8 @@ TEST_F(TieTest, WhenTheNotifierCannotBeMadeTheNextTieTriesAgainAndForwardingDoes
   REQUIRE_FRESH_MODULE();
   Tie::MetaObject();
   KELRep* rep = MakeRep();
-  KELScheduleAllocationFailure(1);  // the tie's storage is given, the notifier's is not
+  // The tie's storage is given, the notifier's is not.
+  KELScheduleAllocationFailure(1, 1, KELAllocator::Component);
   KELBaseUnknown* first = CreateTie(rep);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(Notifier(reps[0]), nullptr);
@@ -218,7 +219,7 @@ TEST_F(TieTest, WithoutStorageNothingIsBuiltAndNothingChanges) {
   Tie::MetaObject();
   KELRep* rep = MakeRep();
   const int alive = KELLiveComponentCount();
-  KELScheduleAllocationFailure(0);
+  KELScheduleAllocationFailure(0, 1, KELAllocator::Component);
   EXPECT_EQ(CreateTie(rep), nullptr);
   EXPECT_EQ(KELLiveComponentCount(), alive);
   EXPECT_EQ(KELLiveTieCount(), 0);
@@ -235,7 +236,7 @@ TEST_F(TieTest, WithoutItsMetaClassNoTieIsBuiltAndTheNextRequestSucceeds) {
   REQUIRE_FRESH_MODULE();
   KELRep* rep = MakeRep();
   const int alive = KELLiveComponentCount();
-  KELScheduleAllocationFailure(0);
+  KELScheduleAllocationFailure(0, 1, KELAllocator::MetaClass);
   EXPECT_EQ(CreateTie(rep), nullptr);
   EXPECT_TRUE(TieMetaClasses().empty());
   EXPECT_EQ(KELLiveComponentCount(), alive);

@@ -4,10 +4,15 @@
 // classes) return null, so that every "no storage" path can be reached.
 // Plain counters: the runtime runs on the thread that drives the scene graph.
 
+// Which class-level allocator a schedule applies to; the others go on
+// untouched and are not counted.
+enum class KELAllocator { Any, Component, MetaClass };
+
 // The allocation after `successesFirst` successful ones fails, and so do the
 // `failures - 1` after it; then allocations succeed again.
-void KELScheduleAllocationFailure(int successesFirst, int failures = 1);
+void KELScheduleAllocationFailure(int successesFirst, int failures = 1,
+                                  KELAllocator allocator = KELAllocator::Any);
 void KELCancelAllocationFailure();
 
-// Consumes one allocation: true when it must fail.
-bool KELAllocationMustFail();
+// Consumes one allocation of `allocator`: true when it must fail.
+bool KELAllocationMustFail(KELAllocator allocator);

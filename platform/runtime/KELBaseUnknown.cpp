@@ -22,7 +22,7 @@ KELBaseUnknown::KELBaseUnknown() : _Impl(nullptr), _RefCount(1), _Second(nullptr
 KELBaseUnknown::~KELBaseUnknown() { --liveComponents; }
 
 void* KELBaseUnknown::operator new(std::size_t size) noexcept {
-  if (KELAllocationMustFail()) return nullptr;
+  if (KELAllocationMustFail(KELAllocator::Component)) return nullptr;
   return ::operator new(size, std::nothrow);
 }
 

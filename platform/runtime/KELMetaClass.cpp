@@ -69,7 +69,7 @@ KELMetaClass::KELMetaClass(const GUID* classId, const char* className, KELMetaCl
 }
 
 void* KELMetaClass::operator new(std::size_t size) noexcept {
-  if (KELAllocationMustFail()) return nullptr;
+  if (KELAllocationMustFail(KELAllocator::MetaClass)) return nullptr;
   return ::operator new(size, std::nothrow);
 }
 
