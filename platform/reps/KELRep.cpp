@@ -9,9 +9,22 @@ KELMetaClass* repMeta = nullptr;
 KELRep::KELRep()
     : _Hook(nullptr), _Children{0, nullptr}, _ObjectFacet(*this), _GeometryFacet(*this) {}
 
+// A child whose last reference this is hands its own children over before it
+// goes, so a deep tree is released in this loop instead of one nested
+// destructor per level.
 KELRep::~KELRep() {
-  for (KELRep* child : _ChildReps)
-    if (child) child->Release();
+  std::vector<KELRep*> pending = std::move(_ChildReps);
+  while (!pending.empty()) {
+    KELRep* child = pending.back();
+    pending.pop_back();
+    if (!child) continue;
+    if (child->_RefCount == 1) {
+      pending.insert(pending.end(), child->_ChildReps.begin(), child->_ChildReps.end());
+      child->_ChildReps.clear();
+      child->_Children = {0, nullptr};
+    }
+    child->Release();
+  }
 }
 
 HRESULT KELRep::QueryInterface(const GUID& iid, void** out) {

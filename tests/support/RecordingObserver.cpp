@@ -18,6 +18,7 @@ void RecordingObserver::FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNo
 VisSGOccurrenceNode* RecordingObserver::FindNodeWithFather(KELRep& rep,
                                                            VisSGOccurrenceNode* father) {
   Log("FindNodeWithFather", rep);
+  lookedUpFathers.push_back(father);
   return VisSGObserver::FindNodeWithFather(rep, father);
 }
 

@@ -29,6 +29,8 @@ class RecordingObserver : public VisSGObserver {
   // State flags given to every node that CreateNewNodeForRep makes.
   unsigned int createdNodeFlags = 0;
 
+  // The father passed to each FindNodeWithFather, in order.
+  std::vector<VisSGOccurrenceNode*> lookedUpFathers;
   struct Creation {
     VisSGOccurrenceNode* father;
     KELRep* rep;

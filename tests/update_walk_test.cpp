@@ -1,0 +1,565 @@
+// The update walk: the decision table of a step, the father-node list, the
+// fatherless step, state bits 0 and 1, the children loop, nodes made on
+// demand and the features that no node takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "KELRbaStickerFeature.h"
+#include "StickerScene.h"
+#include "VisSGOccurrenceHook.h"
+#include "VisSGOccurrenceNode.h"
+#include "VisSGOperationContext.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Nodes = std::vector<VisSGOccurrenceNode*>;
+
+Names names(const std::vector<KELBaseUnknown*>& elements) {
+  Names result;
+  for (KELBaseUnknown* element : elements)
+    result.push_back(element ? static_cast<CountingSticker*>(element)->Name() : "null");
+  return result;
+}
+
+std::optional<Names> names(const std::optional<std::vector<KELBaseUnknown*>>& elements) {
+  if (!elements) return std::nullopt;
+  return names(*elements);
+}
+
+// How many times the walk asked the rep for its object stickers.
+int timesAsked(const StickerScene& scene, const std::string& rep) {
+  return static_cast<int>(
+      std::count(scene.log.begin(), scene.log.end(), rep + ": QueryInterface KELIRdgObject"));
+}
+
+VisSGOccurrenceNode* nodeOf(StickerScene& scene, KELRep* rep, VisSGOccurrenceNode* father) {
+  return scene.Observer().VisSGObserver::FindNodeWithFather(*rep, father);
+}
+
+// R [r] -> A -> C [c]; A's stickers are set by each case.
+struct ChainScene {
+  ChainScene()
+      : r(scene.Sticker("r")),
+        c(scene.Sticker("c")),
+        a1(scene.Sticker("a1")),
+        af(scene.Sticker("af")),
+        repC(scene.Rep("C")),
+        repA(scene.Rep("A", {repC})),
+        repR(scene.Rep("R", {repA})) {
+    repR->GiveObjectStickers({r});
+    repC->GiveObjectStickers({c});
+    scene.Observe(repR);
+    root = scene.Observer().GetRootNode();
+  }
+  VisSGOccurrenceNode* NodeOfA() { return nodeOf(scene, repA, root); }
+  VisSGOccurrenceNode* NodeOfC() {
+    VisSGOccurrenceNode* a = NodeOfA();
+    return nodeOf(scene, repC, a ? a : root);
+  }
+  void ForgetCalls() {
+    scene.log.clear();
+    scene.Observer().creations.clear();
+    scene.Observer().ClearUpdateNotifications();
+  }
+
+  StickerScene scene;
+  CountingSticker *r, *c, *a1, *af;
+  StickerRep *repC, *repA, *repR;
+  VisSGOccurrenceNode* root;
+};
+
+TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
+  enum class Before { NoNode, NodeOnly, NodeWithFeature };
+  using Yield = std::function<void(ChainScene&)>;
+  const Yield nothing = [](ChainScene&) {};
+  const Yield objects = [](ChainScene& s) { s.repA->GiveObjectStickers({s.a1}); };
+  struct Case {
+    const char* name;
+    Before before;
+    Yield yield;
+    bool nodeCreated;
+    bool sameFeature;  // the feature from before, refreshed in place
+    std::optional<Names> objects;
+    std::optional<Names> faces;
+    bool feature;
+    Names childStack;
+  };
+  const Case cases[] = {
+      {"refresh",
+       Before::NodeWithFeature,
+       objects,
+       false,
+       true,
+       Names{"a1"},
+       std::nullopt,
+       true,
+       {"c", "a1", "r"}},
+      {"refresh with an empty object list: a list all the same",
+       Before::NodeWithFeature,
+       [](ChainScene& s) { s.repA->GiveObjectStickers({}); },
+       false,
+       true,
+       Names{},
+       std::nullopt,
+       true,
+       {"c", "r"}},
+      {"refresh to face stickers only",
+       Before::NodeWithFeature,
+       [](ChainScene& s) { s.repA->GiveFaceStickers(0, {s.af}); },
+       false,
+       true,
+       std::nullopt,
+       Names{"af"},
+       true,
+       {"c", "r"}},
+      {"erase",
+       Before::NodeWithFeature,
+       nothing,
+       false,
+       false,
+       std::nullopt,
+       std::nullopt,
+       false,
+       {"c", "r"}},
+      {"create on the existing node",
+       Before::NodeOnly,
+       objects,
+       false,
+       false,
+       Names{"a1"},
+       std::nullopt,
+       true,
+       {"c", "a1", "r"}},
+      {"create with a node made on demand",
+       Before::NoNode,
+       [](ChainScene& s) {
+         s.repA->GiveObjectStickers({s.a1});
+         s.repA->GiveFaceStickers(0, {s.af});
+       },
+       true,
+       false,
+       Names{"a1"},
+       Names{"af"},
+       true,
+       {"c", "a1", "r"}},
+      {"nothing, and no node made",
+       Before::NoNode,
+       nothing,
+       false,
+       false,
+       std::nullopt,
+       std::nullopt,
+       false,
+       {"c", "r"}},
+      {"nothing on a node without feature",
+       Before::NodeOnly,
+       nothing,
+       false,
+       false,
+       std::nullopt,
+       std::nullopt,
+       false,
+       {"c", "r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChainScene s;
+    if (c.before == Before::NodeOnly) s.scene.Materialise(s.repA, s.root);
+    if (c.before == Before::NodeWithFeature) {
+      CountingSticker* old = s.scene.Sticker("old");
+      s.repA->GiveObjectStickers({old});
+      s.repA->GiveFaceStickers(0, {old});
+    }
+    s.scene.Update(s.repR);
+    KELRbaStickerFeature* before = StickerScene::FeatureAt(s.NodeOfA());
+    ASSERT_EQ(before != nullptr, c.before == Before::NodeWithFeature);
+
+    s.repA->GetStickerSource().Clear();
+    c.yield(s);
+    s.ForgetCalls();
+    s.scene.Update(s.repA);
+
+    RecordingObserver& observer = s.scene.Observer();
+    ASSERT_EQ(observer.creations.size(), c.nodeCreated ? 1u : 0u);
+    if (c.nodeCreated) {
+      EXPECT_EQ(observer.creations[0].father, s.root);
+      EXPECT_EQ(observer.creations[0].rep, s.repA);
+      ASSERT_NE(observer.creations[0].context, nullptr);
+      EXPECT_EQ(observer.creations[0].context->_Observer, &observer);
+    }
+    VisSGOccurrenceNode* node = s.NodeOfA();
+    EXPECT_EQ(node != nullptr, c.before != Before::NoNode || c.nodeCreated);
+    KELRbaStickerFeature* feature = StickerScene::FeatureAt(node);
+    EXPECT_EQ(feature != nullptr, c.feature);
+    if (c.sameFeature) {
+      EXPECT_EQ(feature, before);
+    }
+    EXPECT_EQ(names(StickerScene::ObjectStickersAt(node)), c.objects);
+    EXPECT_EQ(names(StickerScene::FaceStickersAt(node)), c.faces);
+    EXPECT_EQ(timesAsked(s.scene, "C"), 1);
+    EXPECT_EQ(names(StickerScene::StackAt(s.NodeOfC())), c.childStack);
+    s.scene.ExpectReferencesMatchHolders();
+  }
+}
+
+// R [r] -> P1 [p1], P2 [p2]; both -> S [s] -> T [t]. Q, without stickers
+// or node, -> Q1 [q].
+struct SharedScene {
+  SharedScene() {
+    StickerRep* t = Rep("T", "t", {});
+    s = Rep("S", "s", {t});
+    p1 = Rep("P1", "p1", {s});
+    p2 = Rep("P2", "p2", {s});
+    q = scene.Rep("Q", {Rep("Q1", "q", {})});
+    r = Rep("R", "r", {p1, p2, q});
+    scene.Observe(r);
+    scene.Update(r);
+    root = scene.Observer().GetRootNode();
+    p1Node = nodeOf(scene, p1, root);
+    p2Node = nodeOf(scene, p2, root);
+    scene.log.clear();
+  }
+  StickerRep* Rep(const std::string& name, const std::string& sticker,
+                  std::initializer_list<KELRep*> children) {
+    StickerRep* rep = scene.Rep(name, children);
+    rep->GiveObjectStickers({scene.Sticker(sticker)});
+    return rep;
+  }
+  Names StackOfS(VisSGOccurrenceNode* father) {
+    return names(StickerScene::StackAt(nodeOf(scene, s, father)));
+  }
+
+  StickerScene scene;
+  StickerRep *s, *p1, *p2, *q, *r;
+  VisSGOccurrenceNode *root, *p1Node, *p2Node;
+};
+
+TEST(UpdateWalk, ASharedRepIsUpdatedUnderEachFatherInListOrder) {
+  SharedScene shared;
+  ASSERT_NE(shared.p1Node, nullptr);
+  ASSERT_NE(shared.p2Node, nullptr);
+  EXPECT_EQ(shared.StackOfS(shared.p1Node), (Names{"s", "p1", "r"}));
+  EXPECT_EQ(shared.StackOfS(shared.p2Node), (Names{"s", "p2", "r"}));
+
+  shared.s->GiveObjectStickers({shared.scene.Sticker("s2")});
+  shared.scene.Observer().lookedUpFathers.clear();
+  shared.scene.Update(shared.s);
+  EXPECT_EQ(shared.scene.Observer().lookedUpFathers,
+            (Nodes{shared.p1Node, nodeOf(shared.scene, shared.s, shared.p1Node), shared.p2Node,
+                   nodeOf(shared.scene, shared.s, shared.p2Node)}))
+      << "S under P1, then T under it, then the same under P2";
+  EXPECT_EQ(timesAsked(shared.scene, "S"), 2);
+  EXPECT_EQ(shared.StackOfS(shared.p1Node), (Names{"s2", "p1", "r"}));
+  EXPECT_EQ(shared.StackOfS(shared.p2Node), (Names{"s2", "p2", "r"}));
+  EXPECT_NE(nodeOf(shared.scene, shared.s, shared.p1Node),
+            nodeOf(shared.scene, shared.s, shared.p2Node));
+  shared.scene.ExpectReferencesMatchHolders();
+}
+
+TEST(UpdateWalk, FatherNodesThatAreNullOrStopDescentAreSkipped) {
+  struct Case {
+    const char* name;
+    std::function<void(SharedScene&)> arrange;
+    std::function<Nodes(SharedScene&)> steps;  // the fathers under which S is stepped
+  };
+  const Case cases[] = {
+      {"bit 0 on the first father",
+       [](SharedScene& s) { s.p1Node->_StateFlags = VisSGOccurrenceNode::kDoNotDescend; },
+       [](SharedScene& s) { return Nodes{s.p2Node}; }},
+      {"only null entries and entries with bit 0: no step at all",
+       [](SharedScene& s) {
+         s.p1Node->_StateFlags = VisSGOccurrenceNode::kDoNotDescend;
+         s.scene.Observer().scriptedFathers = [&s](KELRep&, std::list<VisSGOccurrenceNode*>& f) {
+           f = {nullptr, s.p1Node, nullptr};
+         };
+       },
+       [](SharedScene&) { return Nodes{}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SharedScene shared;
+    c.arrange(shared);
+    RecordingObserver& observer = shared.scene.Observer();
+    observer.lookedUpFathers.clear();
+    shared.scene.Update(shared.s);
+    // S's steps look S up under P1 or P2; T's look T up under S's nodes.
+    Nodes stepsOfS;
+    for (VisSGOccurrenceNode* father : observer.lookedUpFathers)
+      if (father == shared.p1Node || father == shared.p2Node) stepsOfS.push_back(father);
+    EXPECT_EQ(stepsOfS, c.steps(shared));
+    EXPECT_EQ(timesAsked(shared.scene, "S"), static_cast<int>(c.steps(shared).size()));
+    shared.scene.ExpectReferencesMatchHolders();
+  }
+}
+
+TEST(UpdateWalk, WithoutFatherNodesTheStepRunsOnTheRepsFirstNode) {
+  SharedScene shared;
+  VisSGOccurrenceNode* first = nodeOf(shared.scene, shared.s, shared.p1Node);
+  shared.s->GiveObjectStickers({shared.scene.Sticker("s2")});
+  shared.scene.Observer().scriptedFathers = [](KELRep&, std::list<VisSGOccurrenceNode*>&) {};
+  shared.scene.Update(shared.s);
+
+  EXPECT_EQ(timesAsked(shared.scene, "S"), 1);
+  EXPECT_EQ(names(StickerScene::StackAt(first)), (Names{"s2"})) << "no father feature";
+  EXPECT_EQ(shared.StackOfS(shared.p2Node), (Names{"s", "p2", "r"})) << "the other node untouched";
+  EXPECT_EQ(timesAsked(shared.scene, "T"), 1) << "the children are visited under that node";
+  shared.scene.ExpectReferencesMatchHolders();
+}
+
+TEST(UpdateWalk, WithoutFatherNodeHookOrPayloadNothingHappens) {
+  SharedScene shared;
+  StickerScene& scene = shared.scene;
+  StickerRep* apart = shared.Rep("X", "x", {shared.Rep("X1", "x1", {})});
+  StickerRep* elsewhere = shared.Rep("Y", "y", {shared.Rep("Y1", "y1", {})});
+  VisSGObserver other(*elsewhere);
+  for (StickerRep* rep : {apart, elsewhere}) rep->SetLog(&scene.log);
+
+  struct Case {
+    const char* name;
+    StickerRep* rep;
+  };
+  const Case cases[] = {{"a rep that no observer shows: no hook", apart},
+                        {"a rep that only another observer shows: no payload list", elsewhere},
+                        {"a rep shown without node: an empty payload list", shared.q}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.log.clear();
+    if (c.rep == shared.q)
+      scene.Observer().scriptedFathers = [](KELRep&, std::list<VisSGOccurrenceNode*>&) {};
+    scene.Update(c.rep);
+    EXPECT_EQ(scene.log, (std::vector<std::string>{"FindFatherNodes " + c.rep->Name()}));
+  }
+  scene.ExpectReferencesMatchHolders();
+}
+
+TEST(UpdateWalk, BitsZeroAndOneDecideDescentAndNotification) {
+  enum class Before { NoNode, NodeOnly, NodeWithFeature };
+  constexpr unsigned int both =
+      VisSGOccurrenceNode::kDoNotDescend | VisSGOccurrenceNode::kNotifyOnUpdate;
+  struct Case {
+    const char* name;
+    Before before;
+    bool yields;
+    unsigned int flags;
+    bool notified;
+    bool descended;
+  };
+  const Case cases[] = {
+      {"bits 0 and 1 after a refresh", Before::NodeWithFeature, true, both, true, false},
+      {"bit 0 alone", Before::NodeWithFeature, true, VisSGOccurrenceNode::kDoNotDescend, false,
+       false},
+      {"bit 1 alone", Before::NodeWithFeature, true, VisSGOccurrenceNode::kNotifyOnUpdate, false,
+       true},
+      {"no bit", Before::NodeWithFeature, true, 0, false, true},
+      {"bits 0 and 1 after an erase", Before::NodeWithFeature, false, both, true, false},
+      {"bits 0 and 1 when nothing changes", Before::NodeOnly, false, both, true, false},
+      {"bits 0 and 1 on a node made by the step", Before::NoNode, true, both, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChainScene s;
+    if (c.before == Before::NodeOnly) s.scene.Materialise(s.repA, s.root);
+    if (c.before == Before::NodeWithFeature) s.repA->GiveObjectStickers({s.a1});
+    s.scene.Update(s.repR);
+    s.repA->GetStickerSource().Clear();
+    if (c.yields) s.repA->GiveObjectStickers({s.a1});
+    if (c.before == Before::NoNode)
+      s.scene.Observer().createdNodeFlags = c.flags;
+    else
+      s.NodeOfA()->_StateFlags = c.flags;
+    s.ForgetCalls();
+    s.scene.Update(s.repA);
+
+    VisSGOccurrenceNode* node = s.NodeOfA();
+    ASSERT_NE(node, nullptr);
+    const auto& notifications = s.scene.Observer().GetUpdateNotifications();
+    ASSERT_EQ(notifications.size(), c.notified ? 1u : 0u);
+    if (c.notified) {
+      EXPECT_EQ(notifications[0]._Node, node);
+      EXPECT_EQ(notifications[0]._FeatureFlag, 64u);
+    }
+    EXPECT_EQ(StickerScene::FeatureAt(node) != nullptr, c.yields)
+        << "the node is brought up to date";
+    EXPECT_EQ(timesAsked(s.scene, "C"), c.descended ? 1 : 0);
+    s.scene.ExpectReferencesMatchHolders();
+  }
+}
+
+TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
+  StickerScene scene;
+  StickerRep* late = scene.Rep("Late");
+  late->GiveObjectStickers({scene.Sticker("late")});
+  StickerRep* first = scene.Rep("C1");
+  StickerRep* third = scene.Rep("C3");
+  StickerRep* a = scene.Rep("A", {first, nullptr, third});
+  StickerRep* b = scene.Rep("B", {first});
+  for (StickerRep* rep : {first, third, a, b})
+    rep->GiveObjectStickers({scene.Sticker(rep->Name())});
+  RecordingObserver& observer = scene.Observe(scene.Rep("R", {a, b}));
+  late->SetLog(&scene.log);
+
+  // While B's first child gets its node, B gains a child that the observer
+  // does not show: the loop still reaches it.
+  observer.scriptedCreation = [&](VisSGOccurrenceNode& father, KELRep& rep) {
+    VisSGOccurrenceNode* node = observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
+    if (&rep == first && father._Parent && nodeOf(scene, b, father._Parent) == &father)
+      b->AddChild(late);
+    return node;
+  };
+  scene.Update(a);
+  EXPECT_EQ(timesAsked(scene, "C1"), 1);
+  EXPECT_EQ(timesAsked(scene, "C3"), 0);
+
+  scene.Update(b);
+  EXPECT_EQ(timesAsked(scene, "Late"), 1);
+  EXPECT_EQ(observer.creations.back().rep, late);
+  EXPECT_EQ(observer.creations.back().result, nullptr) << "its feature is placed nowhere";
+  scene.ExpectReferencesMatchHolders();
+}
+
+TEST(UpdateWalk, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFather) {
+  ChainScene s;
+  s.repA->GiveObjectStickers({s.a1});
+  RecordingObserver& observer = s.scene.Observer();
+  observer.failNodeCreation = true;
+  s.scene.Update(s.repR);
+
+  ASSERT_EQ(observer.creations.size(), 2u);
+  EXPECT_EQ(observer.creations[0].rep, s.repA);
+  EXPECT_EQ(observer.creations[1].rep, s.repC);
+  EXPECT_EQ(observer.creations[1].father, s.root) << "C is looked for under A's father";
+  EXPECT_EQ(observer.GetNodes(), Nodes{s.root});
+  s.scene.ExpectReferencesMatchHolders();
+
+  observer.failNodeCreation = false;
+  s.scene.Update(s.repR);
+  EXPECT_EQ(names(StickerScene::StackAt(s.NodeOfC())), (Names{"c", "a1", "r"}));
+  s.scene.ExpectReferencesMatchHolders();
+}
+
+TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
+  ChainScene s;
+  CountingSticker* x = s.scene.Sticker("x");
+  StickerRep* holder = s.scene.Rep("H");
+  holder->GiveObjectStickers({x});
+  const VisSGOperationContext context{&s.scene.Observer()};
+  // A node that already holds a sticker feature takes no second one.
+  VisSGOccurrenceNode taken(s.root);
+  KELRbaStickerFeature* kept = s.scene.handler._CreateFeature(context, *holder, nullptr, 0, 0);
+  ASSERT_EQ(taken.AddFeature(kept), 1);
+
+  s.repA->GiveObjectStickers({s.a1});
+  s.scene.Observer().scriptedCreation = [&](VisSGOccurrenceNode&, KELRep& rep) {
+    return &rep == s.repA ? &taken : nullptr;
+  };
+  s.scene.Update(s.repA);
+  EXPECT_EQ(StickerScene::FeatureAt(&taken), kept);
+  EXPECT_EQ(names(StickerScene::ObjectStickersAt(&taken)), (Names{"x"}));
+  EXPECT_EQ(x->References(), 1 + 1 + 1) << "pool, H's source, the kept feature";
+  EXPECT_EQ(s.a1->References(), 1 + 1) << "pool and A's source: the refused feature is gone";
+  s.scene.handler.EraseFeature(context, taken);
+  s.scene.ExpectReferencesMatchHolders();
+}
+
+TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
+  StickerScene scene;
+  StickerRep* child = scene.Rep("W1");
+  child->GiveObjectStickers({scene.Sticker("w1")});
+  StickerRep* rep = scene.Rep("W", {child});
+  rep->GiveObjectStickers({scene.Sticker("w")});
+  RecordingObserver& observer = scene.Observe(scene.Rep("R"));
+  // A hook whose payload list for the observer holds an entry without node.
+  VisSGPayloadEntry entry{nullptr, nullptr};
+  VisSGObserverPayloads payloads{nullptr, &observer, {&entry}};
+  VisSGOccurrenceHook hook;
+  hook._FirstPayloads = &payloads;
+  rep->_Hook = &hook;
+
+  scene.Update(rep);
+  EXPECT_EQ(timesAsked(scene, "W"), 1);
+  EXPECT_EQ(timesAsked(scene, "W1"), 0) << "W1 has no hook: its fatherless step ends at once";
+  scene.ExpectReferencesMatchHolders();
+  rep->_Hook = nullptr;
+}
+
+TEST(UpdateWalk, FatherLinksFollowRefreshCreationAndErasure) {
+  StickerScene scene;
+  StickerRep* c = scene.Rep("C");
+  StickerRep* b = scene.Rep("B", {c});
+  StickerRep* a = scene.Rep("A", {b});
+  StickerRep* r = scene.Rep("R", {a});
+  for (StickerRep* rep : {r, a, b, c}) rep->GiveObjectStickers({scene.Sticker(rep->Name())});
+  scene.Observe(r);
+  scene.Update(r);
+  VisSGOccurrenceNode* root = scene.Observer().GetRootNode();
+  VisSGOccurrenceNode* aNode = nodeOf(scene, a, root);
+  VisSGOccurrenceNode* bNode = nodeOf(scene, b, aNode);
+  VisSGOccurrenceNode* cNode = nodeOf(scene, c, bNode);
+  EXPECT_EQ(names(StickerScene::StackAt(cNode)), (Names{"C", "B", "A", "R"}));
+
+  a->GetStickerSource().Clear();
+  scene.Update(a);
+  EXPECT_EQ(StickerScene::FeatureAt(aNode), nullptr);
+  EXPECT_EQ(names(StickerScene::StackAt(bNode)), (Names{"B", "R"}));
+  EXPECT_EQ(names(StickerScene::StackAt(cNode)), (Names{"C", "B", "R"}));
+
+  a->GiveObjectStickers({scene.Sticker("A2")});
+  scene.Update(a);
+  EXPECT_EQ(names(StickerScene::StackAt(cNode)), (Names{"C", "B", "A2", "R"}));
+
+  r->GiveObjectStickers({scene.Sticker("R2")});
+  scene.Update(r);
+  EXPECT_EQ(names(StickerScene::StackAt(cNode)), (Names{"C", "B", "A2", "R2"}));
+  scene.ExpectReferencesMatchHolders();
+}
+
+TEST(UpdateWalk, TheFatherFeatureArgumentChangesNothing) {
+  ChainScene s;
+  s.repA->GiveObjectStickers({s.a1});
+  s.scene.Update(s.repR);
+  const VisSGOperationContext context{&s.scene.Observer()};
+  KELRbaStickerFeature stray;
+  const Nodes nodes = s.scene.Observer().GetNodes();
+  KELRbaStickerFeature* const aFeature = StickerScene::FeatureAt(s.NodeOfA());
+  for (KELRbaStickerFeature* argument :
+       {static_cast<KELRbaStickerFeature*>(nullptr), StickerScene::FeatureAt(s.root), &stray}) {
+    s.scene.handler.UpdateFeature_Recurse(context, *s.repA, s.root, argument);
+    EXPECT_EQ(s.scene.Observer().GetNodes(), nodes);
+    EXPECT_EQ(StickerScene::FeatureAt(s.NodeOfA()), aFeature);
+    EXPECT_EQ(names(StickerScene::StackAt(s.NodeOfC())), (Names{"c", "a1", "r"}));
+  }
+  s.scene.ExpectReferencesMatchHolders();
+}
+
+// The walk recurses once per level: a deep chain must run to its end.
+TEST(UpdateWalk, AChainOfTenThousandRepsIsUpdatedToItsEnd) {
+  constexpr int kDepth = 10000;
+  StickerScene scene;
+  CountingSticker* sticker = scene.Sticker("s");
+  StickerRep* top = nullptr;
+  for (int level = kDepth - 1; level >= 0; --level) {
+    StickerRep* rep = top ? scene.Rep("n", {top}) : scene.Rep("n");
+    rep->GiveObjectStickers({sticker});
+    top = rep;
+  }
+  scene.Observe(top);
+  scene.log.reserve(8 * kDepth);
+  scene.Update(top);
+
+  const Nodes nodes = scene.Observer().GetNodes();
+  ASSERT_EQ(nodes.size(), static_cast<size_t>(kDepth));
+  EXPECT_EQ(StickerScene::StackAt(nodes.back()).size(), static_cast<size_t>(kDepth));
+  EXPECT_EQ(sticker->References(), 1 + 2 * kDepth)
+      << "the pool, then a source and a feature per rep";
+  scene.StopObserving();
+  EXPECT_EQ(sticker->References(), 1 + kDepth);
+}
+
+}  // namespace
