@@ -24,7 +24,7 @@ class KELRepStickerSource {
   void SetFaceCount(int count);
   // Answers KELIRdgGeometry from now on; face `face` hands out a copy of
   // `stickers`, or no list when it is null. Raises the face count to at
-  // least `face` + 1.
+  // least `face` + 1. A negative face is ignored.
   void SetFaceStickers(int face, const KELListPtrKELBaseUnknown* stickers);
   // Answers neither interface and drops every list.
   void Clear();

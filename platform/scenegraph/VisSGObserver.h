@@ -24,6 +24,10 @@ struct VisSGUpdateNotification {
 // the others are materialised on demand. The operations that feature
 // handlers call are virtual so that tests can record or script them.
 //
+// Nodes are found by rep and father node. Where a rep occurs more than once
+// under one father node (a child listed twice, or in several places below
+// reps without nodes), those occurrences are reached through the first one.
+//
 // The observer owns its nodes. At its destruction it erases every feature
 // left on them through the handler registered for the feature's id, so a
 // handler must be registered for each kind of feature put on its nodes and
