@@ -273,6 +273,13 @@ TEST(UpdateWalk, FatherNodesThatAreNullOrStopDescentAreSkipped) {
       {"bit 0 on the first father",
        [](SharedScene& s) { s.p1Node->_StateFlags = VisSGOccurrenceNode::kDoNotDescend; },
        [](SharedScene& s) { return Nodes{s.p2Node}; }},
+      {"only null entries: no step at all",
+       [](SharedScene& s) {
+         s.scene.Observer().scriptedFathers = [](KELRep&, std::list<VisSGOccurrenceNode*>& f) {
+           f = {nullptr, nullptr};
+         };
+       },
+       [](SharedScene&) { return Nodes{}; }},
       {"only null entries and entries with bit 0: no step at all",
        [](SharedScene& s) {
          s.p1Node->_StateFlags = VisSGOccurrenceNode::kDoNotDescend;
