@@ -7,8 +7,8 @@
 void* KELLoadModule(const char* path, const char* name, std::string& error) {
   void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (!module) {
-    const char* reason = dlerror();
-    error = std::string("cannot load ") + path + ": " + (reason ? reason : "unknown reason");
+    const char* reason = dlerror();  // names the path
+    error = std::string("cannot load: ") + (reason ? reason : path);
     return nullptr;
   }
   const std::string markerName = std::string("HALVERIN_TOLV_INTERNAL_") + name;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DemoScene.h"
+
+class StickerModule;
+class VisSGOccurrenceNode;
+
+// One node of a view's occurrence tree as it stood at one moment.
+struct NodeSnapshot {
+  const VisSGOccurrenceNode* node;
+  const VisSGOccurrenceNode* parent;
+  std::string path;  // rep names from the root: "car/rear-axle"
+  std::string rep;
+  std::string repClass;
+  unsigned int stateFlags;
+  bool hasFeature;
+  // The sticker feature's lists, as sticker names; "recorded" is false where
+  // the feature records no list (which differs from an empty one).
+  bool objectsRecorded, facesRecorded;
+  std::vector<std::string> objects, faces;
+  std::vector<std::string> stack;           // GetStack: nearest feature first
+  std::vector<unsigned int> notifications;  // flags of the update notifications sent
+};
+
+// A view's materialised nodes, root first, depth first.
+struct ViewSnapshot {
+  std::string view;
+  std::vector<NodeSnapshot> nodes;
+};
+
+// Reads every node of the view; then forgets the update notifications it
+// was sent, so that the next snapshot shows only newer ones.
+ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene,
+                          const StickerModule& module);
