@@ -43,5 +43,5 @@ class VisSGOccurrenceFeatureGenericHandler {
  private:
   std::uint16_t _FeatureId;
   std::uint8_t _Mode;
-  std::uint8_t _Spare;
+  [[maybe_unused]] std::uint8_t _Spare;  // pads the layout; never read
 };

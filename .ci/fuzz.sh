@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the road's fuzz target with clang in its own build directory, every
+# library instrumented, and runs it for a bounded time from the committed
+# corpus with leak detection on. KEL_FUZZ_SECONDS sets the time (60 s).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${KEL_FUZZ_SECONDS:-60}
+build=build/helperC-fuzz
+runtime_dir=$(clang++ -print-resource-dir)/lib/linux
+instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# The libraries are shared and link with --no-undefined: they and the fuzzer
+# share the sanitizers' shared runtime.
+link="-shared-libsan -fsanitize=address,undefined -Wl,-rpath,$runtime_dir"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DKEL_BUILD_FUZZERS=ON -DKEL_BUILD_EXAMPLES=OFF \
+  -DCMAKE_CXX_FLAGS="$instrument" -DCMAKE_EXE_LINKER_FLAGS="$link" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$link"
+cmake --build "$build" --target road_fuzzer
+
+# New inputs go to the build's corpus; the committed one is only read. The
+# sanitizers' runtime is loaded after the C++ library that libFuzzer pulls in,
+# which is harmless (neither allocates before main), hence
+# verify_asan_link_order=0.
+mkdir -p "$build/corpus"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+  -artifact_prefix="$build/" "$build/corpus" tests/fuzz/corpus

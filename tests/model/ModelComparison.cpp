@@ -1,0 +1,164 @@
+#include "ModelComparison.h"
+
+#include <map>
+#include <sstream>
+
+#include "KELRbaStickerFeature.h"
+#include "KELRep.h"
+#include "StickerFeatureLayout.h"
+#include "VisSGObserver.h"
+#include "VisSGOccurrenceHook.h"
+#include "VisSGOccurrenceNode.h"
+
+namespace {
+
+const KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
+  return static_cast<const KELRbaStickerFeature*>(
+      node->GetFeature(KELRbaStickerFeature::FeatureFlag));
+}
+
+std::vector<KELBaseUnknown*> expectedElements(const PlannedList& list, const RoadObjects& objects) {
+  std::vector<KELBaseUnknown*> elements;
+  for (int sticker : list) elements.push_back(sticker < 0 ? nullptr : objects.stickers[sticker]);
+  return elements;
+}
+
+std::string describe(const std::vector<KELBaseUnknown*>& elements, const RoadObjects& objects) {
+  std::ostringstream text;
+  text << '[';
+  for (std::size_t index = 0; index < elements.size(); ++index) {
+    if (index) text << ' ';
+    int found = -1;
+    for (std::size_t sticker = 0; sticker < objects.stickers.size(); ++sticker)
+      if (objects.stickers[sticker] == elements[index]) found = static_cast<int>(sticker);
+    if (!elements[index])
+      text << "null";
+    else if (found >= 0)
+      text << 's' << found;
+    else
+      text << "foreign";
+  }
+  text << ']';
+  return text.str();
+}
+
+// Takes a list handed out with references: its elements, then disposes of it.
+std::vector<KELBaseUnknown*> takeElements(KELListPtrKELBaseUnknown* list) {
+  std::vector<KELBaseUnknown*> elements;
+  for (int position = 1; position <= list->Size(); ++position)
+    elements.push_back((*list)[position]);
+  for (KELBaseUnknown* sticker : elements)
+    if (sticker) sticker->Release();
+  delete list;
+  return elements;
+}
+
+void compareList(const std::string& what, const std::optional<PlannedList>& expected,
+                 KELListPtrKELBaseUnknown* actual, const RoadObjects& objects,
+                 std::vector<std::string>& differences) {
+  if (!expected || !actual) {
+    if (expected || actual)
+      differences.push_back(what + (expected ? " is null, expected a list" : " should be null"));
+    if (actual) takeElements(actual);
+    return;
+  }
+  const std::vector<KELBaseUnknown*> want = expectedElements(*expected, objects);
+  const std::vector<KELBaseUnknown*> have = takeElements(actual);
+  if (want != have)
+    differences.push_back(what + " is " + describe(have, objects) + ", expected " +
+                          describe(want, objects));
+}
+
+}  // namespace
+
+std::vector<std::string> CompareWithModel(const StickerModel& model, int observerIndex,
+                                          VisSGObserver& observer,
+                                          const std::vector<NodeCreation>& creations,
+                                          const RoadObjects& objects) {
+  std::vector<std::string> differences;
+  const StickerModel::Observer& expected = model.Observers()[observerIndex];
+  const std::vector<int> modelNodes = model.Nodes(observerIndex);
+  const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
+  const std::string prefix = "observer " + std::to_string(observerIndex) + ": ";
+  if (nodes.size() != modelNodes.size()) {
+    differences.push_back(prefix + std::to_string(nodes.size()) + " nodes, expected " +
+                          std::to_string(modelNodes.size()));
+    return differences;
+  }
+  std::map<int, VisSGOccurrenceNode*> nodeOf;  // by occurrence
+  for (std::size_t index = 0; index < nodes.size(); ++index)
+    nodeOf[modelNodes[index]] = nodes[index];
+  const auto node = [&nodeOf](int occurrence) {
+    return occurrence < 0 ? nullptr : nodeOf.at(occurrence);
+  };
+
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    const int occurrence = modelNodes[index];
+    const StickerModel::Occurrence& place = expected.occurrences[occurrence];
+    const VisSGOccurrenceNode* real = nodes[index];
+    const std::string where =
+        prefix + "node " + std::to_string(index) + " (rep " + std::to_string(place.rep) + "): ";
+    if (real->_Parent != node(model.FatherNode(observerIndex, occurrence)))
+      differences.push_back(where + "wrong father node");
+    if (real->_StateFlags != place.flags)
+      differences.push_back(where + "state flags " + std::to_string(real->_StateFlags) +
+                            ", expected " + std::to_string(place.flags));
+
+    const KELRbaStickerFeature* feature = featureOf(real);
+    if (!feature || place.feature < 0) {
+      if (feature || place.feature >= 0)
+        differences.push_back(where + (feature ? "a sticker feature, expected none"
+                                               : "no sticker feature, expected one"));
+      continue;
+    }
+    const StickerModel::Feature& want = model.Features()[place.feature];
+    compareList(where + "object stickers", want.objectStickers, feature->GetStickers(), objects,
+                differences);
+    compareList(where + "face stickers", want.faceStickers, feature->GetFaceStickers(), objects,
+                differences);
+    const VisSGOccurrenceNode* fatherPlace =
+        want.father < 0 ? nullptr : node(model.Features()[want.father].occurrence);
+    const KELRbaStickerFeature* father = fatherPlace ? featureOf(fatherPlace) : nullptr;
+    if (ReadStickerFeatureLayout(*feature).father != father)
+      differences.push_back(where + "wrong father link");
+    auto* stack = new KELListPtrKELBaseUnknown(0);
+    feature->GetStack(stack);
+    compareList(where + "stack", model.Stack(place.feature), stack, objects, differences);
+  }
+
+  // Each rep's nodes, in the order the hook lists them.
+  for (std::size_t rep = 0; rep < objects.reps.size(); ++rep) {
+    std::vector<VisSGOccurrenceNode*> want;
+    for (int occurrence : expected.payloads[rep]) want.push_back(node(occurrence));
+    std::vector<VisSGOccurrenceNode*> have;
+    const VisSGOccurrenceHook* hook = objects.reps[rep]->_Hook;
+    const VisSGCompactList* payloads = hook ? hook->GetPayloads(&observer) : nullptr;
+    for (const VisSGPayloadEntry* entry = payloads ? payloads->_First : nullptr; entry;
+         entry = entry->_Next)
+      have.push_back(entry->_Node);
+    if (have != want)
+      differences.push_back(prefix + "rep " + std::to_string(rep) + " has other nodes");
+  }
+
+  bool sameCreations = creations.size() == expected.creations.size();
+  for (std::size_t index = 0; sameCreations && index < creations.size(); ++index) {
+    const StickerModel::Creation& want = expected.creations[index];
+    sameCreations = creations[index].father == node(want.father) &&
+                    creations[index].rep == objects.reps[want.rep] &&
+                    creations[index].result == node(want.result);
+  }
+  if (!sameCreations)
+    differences.push_back(prefix + std::to_string(creations.size()) + " node creations, expected " +
+                          std::to_string(expected.creations.size()) + " (or other ones)");
+
+  const std::vector<VisSGUpdateNotification>& notifications = observer.GetUpdateNotifications();
+  bool sameNotifications = notifications.size() == expected.notifications.size();
+  for (std::size_t index = 0; sameNotifications && index < notifications.size(); ++index)
+    sameNotifications = notifications[index]._Node == node(expected.notifications[index]) &&
+                        notifications[index]._FeatureFlag == KELRbaStickerFeature::FeatureFlag;
+  if (!sameNotifications)
+    differences.push_back(prefix + std::to_string(notifications.size()) +
+                          " update notifications, expected " +
+                          std::to_string(expected.notifications.size()) + " (or other ones)");
+  return differences;
+}

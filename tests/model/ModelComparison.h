@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "StickerModel.h"
+
+class KELBaseUnknown;
+class KELRep;
+class VisSGObserver;
+class VisSGOccurrenceNode;
+
+// A CreateNewNodeForRep call as the observer saw it.
+struct NodeCreation {
+  VisSGOccurrenceNode* father;
+  KELRep* rep;
+  VisSGOccurrenceNode* result;
+};
+
+// The real objects behind the plan's indices.
+struct RoadObjects {
+  const std::vector<KELRep*>& reps;
+  const std::vector<KELBaseUnknown*>& stickers;
+};
+
+// Compares one observer with the model, one line per difference: its nodes
+// (how many, their fathers, flags and reps), every node's sticker feature
+// (presence, both lists with their nulls, null versus empty, the father
+// link, the stack), and the node creations and update notifications of the
+// last operation.
+std::vector<std::string> CompareWithModel(const StickerModel& model, int observerIndex,
+                                          VisSGObserver& observer,
+                                          const std::vector<NodeCreation>& creations,
+                                          const RoadObjects& objects);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class VisSGObserver;
+
+// What must hold of an observer's sticker features after any operation, one
+// line per fault (empty when all holds):
+// - every feature held under flag 64 has feature id 6 and at least one list;
+// - the lists read through the feature's layout agree with its getters;
+// - every father link is null or leads to a feature held by a node strictly
+//   above, never to a destroyed feature or one elsewhere;
+// - with `nearestFathers`, every father link is the nearest feature above.
+//   Updates that stop at a do-not-descend node, or that start without father
+//   node, may rightly leave links further up, so only scenes without those
+//   ask for it.
+std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
+                                                 bool nearestFathers);

@@ -1,0 +1,279 @@
+#include "StickerModel.h"
+
+#include <algorithm>
+
+StickerModel::StickerModel(const ScenePlan& plan)
+    : _StickerCount(plan.stickerCount), _Reps(plan.reps) {
+  for (const ObserverPlan& observerPlan : plan.observers) {
+    Observer& observer = _Observers.emplace_back();
+    observer.createdNodeFlags = observerPlan.createdNodeFlags;
+    observer.occurrencesOfRep.resize(_Reps.size());
+    observer.payloads.resize(_Reps.size());
+    // Depth first, children in order up to the first null child.
+    std::vector<std::pair<int, int>> pending{{observerPlan.root, -1}};
+    while (!pending.empty()) {
+      const auto [rep, parent] = pending.back();
+      pending.pop_back();
+      const int index = static_cast<int>(observer.occurrences.size());
+      Occurrence& occurrence = observer.occurrences.emplace_back();
+      occurrence.rep = rep;
+      occurrence.parent = parent;
+      observer.occurrencesOfRep[rep].push_back(index);
+      const std::vector<int>& children = _Reps[rep].children;
+      const auto end = std::find(children.begin(), children.end(), -1);
+      for (auto child = std::make_reverse_iterator(end); child != children.rend(); ++child)
+        pending.emplace_back(*child, index);
+    }
+    observer.occurrences.front().hasNode = true;
+    observer.payloads[observerPlan.root].push_back(0);
+  }
+}
+
+std::optional<PlannedList> StickerModel::ObjectOutcome(const StickerPlan& stickers) {
+  if (!stickers.answersObject) return std::nullopt;
+  return stickers.objectStickers;
+}
+
+std::optional<PlannedList> StickerModel::FaceOutcome(const StickerPlan& stickers) {
+  if (!stickers.answersGeometry) return std::nullopt;
+  std::optional<PlannedList> accumulated;
+  for (int face = 0; face < stickers.faceCount; ++face) {
+    if (face >= static_cast<int>(stickers.faces.size()) || !stickers.faces[face]) continue;
+    if (!accumulated) accumulated.emplace();
+    accumulated->insert(accumulated->end(), stickers.faces[face]->begin(),
+                        stickers.faces[face]->end());
+  }
+  return accumulated;
+}
+
+std::vector<int> StickerModel::Nodes(int observer) const {
+  std::vector<int> nodes;
+  const std::vector<Occurrence>& occurrences = _Observers[observer].occurrences;
+  for (int index = 0; index < static_cast<int>(occurrences.size()); ++index)
+    if (occurrences[index].hasNode) nodes.push_back(index);
+  return nodes;
+}
+
+int StickerModel::FatherNode(int observer, int occurrence) const {
+  const std::vector<Occurrence>& occurrences = _Observers[observer].occurrences;
+  int ancestor = occurrences[occurrence].parent;
+  while (ancestor >= 0 && !occurrences[ancestor].hasNode) ancestor = occurrences[ancestor].parent;
+  return ancestor;
+}
+
+PlannedList StickerModel::Stack(int feature) const {
+  PlannedList stack;
+  for (; feature >= 0; feature = _Features[feature].father) {
+    const std::optional<PlannedList>& stickers = _Features[feature].objectStickers;
+    if (!stickers) continue;
+    for (auto sticker = stickers->rbegin(); sticker != stickers->rend(); ++sticker)
+      if (*sticker >= 0) stack.push_back(*sticker);
+  }
+  return stack;
+}
+
+std::vector<int> StickerModel::StickerHolds(bool withFeatures) const {
+  std::vector<int> holds(_StickerCount, 0);
+  const auto count = [&holds](const std::optional<PlannedList>& list) {
+    if (list)
+      for (int sticker : *list)
+        if (sticker >= 0) ++holds[sticker];
+  };
+  for (const RepPlan& rep : _Reps) {
+    if (rep.stickers.answersObject) count(rep.stickers.objectStickers);
+    if (rep.stickers.answersGeometry)
+      for (const std::optional<PlannedList>& face : rep.stickers.faces) count(face);
+  }
+  for (const Feature& feature : _Features) {
+    if (!withFeatures || feature.occurrence < 0) continue;
+    count(feature.objectStickers);
+    count(feature.faceStickers);
+  }
+  return holds;
+}
+
+void StickerModel::Apply(const OperationPlan& operation) {
+  for (Observer& observer : _Observers) {
+    observer.creations.clear();
+    observer.notifications.clear();
+  }
+  _Fathers = operation.fathers;
+  _CreationFailures = operation.creationFailures;
+  _CreationCalls = 0;
+  using Kind = OperationPlan::Kind;
+  switch (operation.kind) {
+    case Kind::ChangeStickers:
+      _Reps[operation.rep].stickers = operation.stickers;
+      break;
+    case Kind::Notify:
+      NotifyObservers(operation.rep, operation.allocationFailureAfter);
+      break;
+    case Kind::ChangeAndNotify:
+      _Reps[operation.rep].stickers = operation.stickers;
+      NotifyObservers(operation.rep, operation.allocationFailureAfter);
+      break;
+    case Kind::Update:
+      UpdateFeature(operation.observer, operation.rep);
+      break;
+    case Kind::Erase: {
+      const std::vector<int> nodes = Nodes(operation.observer);
+      EraseFeature(operation.observer, nodes[operation.node % nodes.size()]);
+      break;
+    }
+    case Kind::SetFlags: {
+      const std::vector<int> nodes = Nodes(operation.observer);
+      _Observers[operation.observer].occurrences[nodes[operation.node % nodes.size()]].flags =
+          operation.flags;
+      break;
+    }
+    case Kind::Materialise: {
+      const std::vector<int> nodes = Nodes(operation.observer);
+      Materialise(operation.observer, nodes[operation.node % nodes.size()], operation.rep,
+                  operation.flags);
+      break;
+    }
+  }
+}
+
+// The tie is the one component the road allocates (the shared notifier and
+// the tie's meta class exist by then); without it nothing is told. Plain reps
+// have no tie, and a rep is told to the observers that show it, in the order
+// they were made.
+void StickerModel::NotifyObservers(int rep, int allocationFailureAfter) {
+  if (_Reps[rep].repClass == RepClass::Plain || allocationFailureAfter == 0) return;
+  for (int observer = 0; observer < static_cast<int>(_Observers.size()); ++observer)
+    if (!_Observers[observer].occurrencesOfRep[rep].empty()) UpdateFeature(observer, rep);
+}
+
+void StickerModel::UpdateFeature(int observer, int rep) {
+  const Observer& seen = _Observers[observer];
+  std::vector<int> fathers;
+  if (_Fathers != FatherScript::Empty) {
+    for (int occurrence : seen.occurrencesOfRep[rep]) {
+      const int father = FatherNode(observer, occurrence);
+      if (father >= 0 && std::find(fathers.begin(), fathers.end(), father) == fathers.end())
+        fathers.push_back(father);
+    }
+  }
+  if (_Fathers == FatherScript::NullsAround) {
+    fathers.insert(fathers.begin(), -1);
+    fathers.push_back(-1);
+  }
+  if (fathers.empty()) {
+    Step(observer, rep, -1);
+    return;
+  }
+  for (int father : fathers) {
+    if (father < 0 || (_Observers[observer].occurrences[father].flags & 1u)) continue;
+    Step(observer, rep, father);
+  }
+}
+
+void StickerModel::Step(int observer, int rep, int father) {
+  int node;
+  if (father >= 0) {
+    node = NodeWithFather(_Observers[observer], rep, father);
+  } else {
+    const std::vector<int>& payloads = _Observers[observer].payloads[rep];
+    if (payloads.empty()) return;
+    node = payloads.front();
+  }
+  ++_Counts.steps;
+  const std::optional<PlannedList> objectStickers = ObjectOutcome(_Reps[rep].stickers);
+  const std::optional<PlannedList> faceStickers = FaceOutcome(_Reps[rep].stickers);
+  const int fatherFeature = father >= 0 ? FeatureAtOrAbove(observer, father) : -1;
+  const int existing = node >= 0 ? _Observers[observer].occurrences[node].feature : -1;
+
+  if (objectStickers || faceStickers) {
+    if (existing >= 0) {
+      Feature& feature = _Features[existing];
+      feature.objectStickers = objectStickers;
+      feature.faceStickers = faceStickers;
+      feature.father = fatherFeature;
+      ++_Counts.refreshed;
+    } else {
+      if (node < 0 && father >= 0) node = CreateNewNodeForRep(observer, father, rep);
+      // A feature that no node takes holds nothing once its step is over.
+      if (node >= 0) Attach(observer, node, objectStickers, faceStickers, fatherFeature);
+      ++(node >= 0 ? _Counts.created : _Counts.unplaced);
+    }
+  } else if (existing >= 0) {
+    EraseFeature(observer, node);
+    ++_Counts.erased;
+  }
+
+  const int childrenFather = node >= 0 ? node : father;
+  if (node >= 0) {
+    const unsigned int flags = _Observers[observer].occurrences[node].flags;
+    if (flags & 1u) {
+      ++_Counts.stopped;
+      if (flags & 2u) {
+        _Observers[observer].notifications.push_back(node);
+        ++_Counts.notifications;
+      }
+      return;
+    }
+  }
+  for (int child : _Reps[rep].children) {
+    if (child < 0) break;
+    Step(observer, child, childrenFather);
+  }
+}
+
+int StickerModel::NodeWithFather(const Observer& observer, int rep, int father) const {
+  const int index = static_cast<int>(&observer - _Observers.data());
+  for (int occurrence : observer.occurrencesOfRep[rep])
+    if (observer.occurrences[occurrence].hasNode && FatherNode(index, occurrence) == father)
+      return occurrence;
+  return -1;
+}
+
+int StickerModel::Materialise(int observer, int father, int rep, unsigned int flags) {
+  Observer& seen = _Observers[observer];
+  for (int occurrence : seen.occurrencesOfRep[rep]) {
+    if (seen.occurrences[occurrence].hasNode || FatherNode(observer, occurrence) != father)
+      continue;
+    seen.occurrences[occurrence].hasNode = true;
+    seen.occurrences[occurrence].flags = flags;
+    seen.payloads[rep].push_back(occurrence);
+    return occurrence;
+  }
+  return -1;
+}
+
+int StickerModel::CreateNewNodeForRep(int observer, int father, int rep) {
+  const int call = _CreationCalls++;
+  const bool fails = call < 32 && ((_CreationFailures >> call) & 1u);
+  const int result =
+      fails ? -1 : Materialise(observer, father, rep, _Observers[observer].createdNodeFlags);
+  _Observers[observer].creations.push_back({father, rep, result});
+  ++(result >= 0 ? _Counts.nodesMade : _Counts.creationsFailed);
+  return result;
+}
+
+int StickerModel::FeatureAtOrAbove(int observer, int occurrence) const {
+  for (; occurrence >= 0; occurrence = FatherNode(observer, occurrence))
+    if (_Observers[observer].occurrences[occurrence].feature >= 0)
+      return _Observers[observer].occurrences[occurrence].feature;
+  return -1;
+}
+
+// The features linked to the erased one take its father, as if it had never
+// been there.
+void StickerModel::EraseFeature(int observer, int occurrence) {
+  Occurrence& place = _Observers[observer].occurrences[occurrence];
+  const int erased = place.feature;
+  if (erased < 0) return;
+  place.feature = -1;
+  _Features[erased].occurrence = -1;
+  for (Feature& feature : _Features)
+    if (feature.occurrence >= 0 && feature.father == erased)
+      feature.father = _Features[erased].father;
+}
+
+void StickerModel::Attach(int observer, int occurrence,
+                          const std::optional<PlannedList>& objectStickers,
+                          const std::optional<PlannedList>& faceStickers, int father) {
+  _Observers[observer].occurrences[occurrence].feature = static_cast<int>(_Features.size());
+  _Features.push_back({objectStickers, faceStickers, father, occurrence});
+}

@@ -1,0 +1,238 @@
+#include "RoadDriver.h"
+
+#include "KEL3DBagRep.h"
+#include "KEL3DCustomRep.h"
+#include "KELAllocationFaults.h"
+#include "KELIRbaObserverNotifier.h"
+#include "KELListPtrKELBaseUnknown.h"
+#include "KELSurfacicRep.h"
+#include "ModelComparison.h"
+#include "ObserverInvariants.h"
+#include "VisSGOccurrenceNode.h"
+#include "VisSGOperationContext.h"
+
+namespace {
+
+int referencesOf(KELBaseUnknown* component) {
+  component->AddRef();
+  return static_cast<int>(component->Release());
+}
+
+KELRep* newRep(RepClass repClass) {
+  switch (repClass) {
+    case RepClass::Bag:
+      return new KEL3DBagRep;
+    case RepClass::Surfacic:
+      return new KELSurfacicRep;
+    case RepClass::Custom:
+      return new KEL3DCustomRep;
+    case RepClass::Plain:
+      break;
+  }
+  return new KELRep;
+}
+
+// The first tie of the process makes the shared notifier and the tie's meta
+// class, which then live as long as the process. Made once here, before any
+// scene counts its components, the tie is the one component that the road
+// allocates.
+void makeTheSharedNotifier() {
+  static const bool made = [] {
+    KELRep* rep = new KEL3DBagRep;
+    void* tie = nullptr;
+    rep->QueryInterface(IID_KELIRbaObserverNotifier, &tie);
+    if (tie) static_cast<KELBaseUnknown*>(tie)->Release();
+    rep->Release();
+    return true;
+  }();
+  (void)made;
+}
+
+KELListPtrKELBaseUnknown* newList(const PlannedList& planned,
+                                  const std::vector<KELBaseUnknown*>& pool) {
+  auto* list = new KELListPtrKELBaseUnknown(0);
+  for (int sticker : planned) list->Append(sticker < 0 ? nullptr : pool[sticker]);
+  return list;
+}
+
+}  // namespace
+
+void FillStickerSource(KELRep& rep, const StickerPlan& stickers,
+                       const std::vector<KELBaseUnknown*>& pool) {
+  KELRepStickerSource& source = rep.GetStickerSource();
+  source.Clear();
+  // The source copies each list with references of its own.
+  const auto give = [&pool](const std::optional<PlannedList>& planned, auto&& set) {
+    KELListPtrKELBaseUnknown* list = planned ? newList(*planned, pool) : nullptr;
+    set(list);
+    delete list;
+  };
+  if (stickers.answersObject)
+    give(stickers.objectStickers, [&source](auto* list) { source.SetObjectStickers(list); });
+  if (stickers.answersGeometry) {
+    for (std::size_t face = 0; face < stickers.faces.size(); ++face)
+      give(stickers.faces[face],
+           [&source, face](auto* list) { source.SetFaceStickers(static_cast<int>(face), list); });
+    source.SetFaceCount(stickers.faceCount);
+  }
+}
+
+RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
+  makeTheSharedNotifier();
+  _ComponentsBefore = KELLiveComponentCount();
+  for (int sticker = 0; sticker < plan.stickerCount; ++sticker)
+    _Stickers.push_back(new KELBaseUnknown);
+  for (const RepPlan& rep : plan.reps) _Reps.push_back(newRep(rep.repClass));
+  for (std::size_t rep = 0; rep < plan.reps.size(); ++rep) {
+    for (int child : plan.reps[rep].children)
+      _Reps[rep]->AddChild(child < 0 ? nullptr : _Reps[child]);
+    FillStickerSource(*_Reps[rep], plan.reps[rep].stickers, _Stickers);
+  }
+  for (const ObserverPlan& observer : plan.observers) {
+    _Observers.push_back(std::make_unique<ScriptedObserver>(*_Reps[observer.root], _Script,
+                                                            observer.createdNodeFlags));
+    _Observers.back()->RegisterHandler(KELRbaStickerFeature::FeatureId, &_Handler);
+  }
+  _SceneComponents = KELLiveComponentCount() - _ComponentsBefore;
+}
+
+RoadDriver::~RoadDriver() { TearDown(); }
+
+std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
+  for (auto& observer : _Observers) {
+    observer->creations.clear();
+    observer->ClearUpdateNotifications();
+  }
+  _Script = {operation.fathers, operation.creationFailures, 0};
+  Run(operation);
+  _Script = {};
+  _Model.Apply(operation);
+  return Check();
+}
+
+void RoadDriver::Run(const OperationPlan& operation) {
+  using Kind = OperationPlan::Kind;
+  KELRep& rep = *_Reps[operation.rep];
+  ScriptedObserver& observer = *_Observers[operation.observer];
+  VisSGOccurrenceUpdateContext context;
+  context._Observer = &observer;
+  const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
+  VisSGOccurrenceNode& node = *nodes[operation.node % nodes.size()];
+  switch (operation.kind) {
+    case Kind::ChangeStickers:
+      FillStickerSource(rep, operation.stickers, _Stickers);
+      break;
+    case Kind::Notify:
+      Notify(rep, operation.allocationFailureAfter);
+      break;
+    case Kind::ChangeAndNotify:
+      FillStickerSource(rep, operation.stickers, _Stickers);
+      Notify(rep, operation.allocationFailureAfter);
+      break;
+    case Kind::Update:
+      _Handler.UpdateFeature(context, rep);
+      break;
+    case Kind::Erase:
+      _Handler.EraseFeature(context, node);
+      break;
+    case Kind::SetFlags:
+      node._StateFlags = operation.flags;
+      break;
+    case Kind::Materialise:
+      // The platform's own node creation, which the script does not touch.
+      if (VisSGOccurrenceNode* made =
+              observer.VisSGObserver::CreateNewNodeForRep(node, rep, &context))
+        made->_StateFlags = operation.flags;
+      break;
+  }
+}
+
+// The road as a component that changed the rep's stickers takes it: the
+// rep's KELIRbaObserverNotifier, NotifyObservers, Release.
+void RoadDriver::Notify(KELRep& rep, int allocationFailureAfter) {
+  if (allocationFailureAfter >= 0)
+    KELScheduleAllocationFailure(allocationFailureAfter, 1, KELAllocator::Component);
+  void* answered = nullptr;
+  rep.QueryInterface(IID_KELIRbaObserverNotifier, &answered);
+  if (auto* notifier =
+          static_cast<KELIRbaObserverNotifier*>(static_cast<KELBaseUnknown*>(answered))) {
+    notifier->NotifyObservers();
+    notifier->Release();
+  }
+  KELCancelAllocationFailure();
+}
+
+std::vector<std::string> RoadDriver::Check() {
+  std::vector<std::string> faults;
+  const auto add = [&faults](std::vector<std::string> more) {
+    faults.insert(faults.end(), more.begin(), more.end());
+  };
+  const RoadObjects objects{_Reps, _Stickers};
+  for (std::size_t index = 0; index < _Observers.size(); ++index) {
+    add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index],
+                         _Observers[index]->creations, objects));
+    add(CheckObserverInvariants(*_Observers[index], false));
+  }
+  // Each sticker: the driver's reference, and one per place that holds it.
+  const std::vector<int> holds = _Model.StickerHolds(true);
+  for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker) {
+    const int references = referencesOf(_Stickers[sticker]);
+    if (references != 1 + holds[sticker])
+      faults.push_back("sticker " + std::to_string(sticker) + ": " + std::to_string(references) +
+                       " references, expected " + std::to_string(1 + holds[sticker]));
+  }
+  // Each rep: the driver's reference, its parents' and one per observer that shows it.
+  std::vector<int> repHolds(_Reps.size(), 1);
+  for (const RepPlan& rep : _Plan.reps)
+    for (int child : rep.children)
+      if (child >= 0) ++repHolds[child];
+  for (const StickerModel::Observer& observer : _Model.Observers())
+    for (std::size_t rep = 0; rep < _Reps.size(); ++rep)
+      if (!observer.occurrencesOfRep[rep].empty()) ++repHolds[rep];
+  for (std::size_t rep = 0; rep < _Reps.size(); ++rep) {
+    const int references = referencesOf(_Reps[rep]);
+    if (references != repHolds[rep])
+      faults.push_back("rep " + std::to_string(rep) + ": " + std::to_string(references) +
+                       " references, expected " + std::to_string(repHolds[rep]));
+  }
+  // Ties live only as long as a call of the road.
+  const int alive = KELLiveComponentCount() - _ComponentsBefore;
+  if (alive != _SceneComponents)
+    faults.push_back(std::to_string(alive) + " components alive, expected " +
+                     std::to_string(_SceneComponents));
+  return faults;
+}
+
+std::vector<std::string> RoadDriver::Finish() {
+  std::vector<std::string> faults;
+  const auto expectStickerReferences = [this, &faults](const std::vector<int>& holds,
+                                                       const char* when) {
+    for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker) {
+      const int references = referencesOf(_Stickers[sticker]);
+      if (references != 1 + holds[sticker])
+        faults.push_back(std::string(when) + ": sticker " + std::to_string(sticker) + ": " +
+                         std::to_string(references) + " references, expected " +
+                         std::to_string(1 + holds[sticker]));
+    }
+  };
+  // Observers erase their features through the handler as they go.
+  _Observers.clear();
+  expectStickerReferences(_Model.StickerHolds(false), "without observers");
+  for (KELRep* rep : _Reps) rep->Release();
+  _Reps.clear();
+  expectStickerReferences(std::vector<int>(_Stickers.size(), 0), "without reps");
+  TearDown();
+  const int alive = KELLiveComponentCount() - _ComponentsBefore;
+  if (alive != 0) faults.push_back(std::to_string(alive) + " components left alive");
+  return faults;
+}
+
+// Observers first (they erase their features), then the reps (they release
+// their children and their sources' stickers), then the stickers.
+void RoadDriver::TearDown() {
+  _Observers.clear();
+  for (KELRep* rep : _Reps) rep->Release();
+  _Reps.clear();
+  for (KELBaseUnknown* sticker : _Stickers) sticker->Release();
+  _Stickers.clear();
+}

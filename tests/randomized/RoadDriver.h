@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KELRbaStickerHandler.h"
+#include "RoadPlan.h"
+#include "ScriptedObserver.h"
+#include "StickerModel.h"
+
+class KELBaseUnknown;
+class KELRep;
+
+// The whole road over a real scene built from a plan, next to the reference
+// model of the same plan. Each operation is applied to both, then the
+// observers are compared with the model and checked for the invariants, and
+// every sticker's and rep's references are checked against their holders.
+// Finish tears the scene down and checks that every count is back to its
+// start and no component is left alive.
+class RoadDriver {
+ public:
+  explicit RoadDriver(const ScenePlan& plan);
+  RoadDriver(const RoadDriver&) = delete;
+  RoadDriver& operator=(const RoadDriver&) = delete;
+  // Tears down what Finish has not.
+  ~RoadDriver();
+
+  // One line per fault found after the operation.
+  std::vector<std::string> Apply(const OperationPlan& operation);
+  std::vector<std::string> Finish();
+  const StickerModel& Model() const { return _Model; }
+
+ private:
+  void Run(const OperationPlan& operation);
+  void Notify(KELRep& rep, int allocationFailureAfter);
+  std::vector<std::string> Check();
+  void TearDown();
+
+  ScenePlan _Plan;
+  StickerModel _Model;
+  KELRbaStickerHandler _Handler;
+  ObserverScript _Script;
+  int _ComponentsBefore;
+  int _SceneComponents = 0;                // the stickers, and the reps with their facets
+  std::vector<KELBaseUnknown*> _Stickers;  // one reference each
+  std::vector<KELRep*> _Reps;              // one reference each
+  std::vector<std::unique_ptr<ScriptedObserver>> _Observers;
+};
+
+// Sets the rep's sticker source up as planned, from a clean start.
+void FillStickerSource(KELRep& rep, const StickerPlan& stickers,
+                       const std::vector<KELBaseUnknown*>& pool);

@@ -1,0 +1,68 @@
+#include "RoadScenario.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "RoadDriver.h"
+#include "SceneGenerator.h"
+
+namespace {
+
+std::string describe(const std::optional<PlannedList>& list) {
+  if (!list) return "none";
+  std::ostringstream text;
+  text << '[';
+  for (std::size_t index = 0; index < list->size(); ++index)
+    text << (index ? " " : "")
+         << ((*list)[index] < 0 ? "null" : "s" + std::to_string((*list)[index]));
+  text << ']';
+  return text.str();
+}
+
+std::string describe(const StickerPlan& stickers) {
+  std::ostringstream text;
+  text << "object " << (stickers.answersObject ? describe(stickers.objectStickers) : "-");
+  text << ", geometry ";
+  if (!stickers.answersGeometry) return text.str() + "-";
+  text << stickers.faceCount << " faces";
+  for (const std::optional<PlannedList>& face : stickers.faces) text << ' ' << describe(face);
+  return text.str();
+}
+
+}  // namespace
+
+std::string Describe(const OperationPlan& operation) {
+  static const char* const kKinds[] = {"change stickers", "notify", "change and notify",
+                                       "update",          "erase",  "set flags",
+                                       "materialise"};
+  static const char* const kFathers[] = {"tree", "nulls around", "empty"};
+  std::ostringstream text;
+  text << kKinds[static_cast<int>(operation.kind)] << ": rep " << operation.rep << ", observer "
+       << operation.observer << ", node " << operation.node << ", flags " << operation.flags
+       << ", fathers " << kFathers[static_cast<int>(operation.fathers)] << ", failing creations "
+       << operation.creationFailures << ", allocation failure after "
+       << operation.allocationFailureAfter << "; " << describe(operation.stickers);
+  return text.str();
+}
+
+ScenarioOutcome RunScenario(ChoiceSource& choices, int maxOperations, std::ostream* trace) {
+  ScenarioOutcome outcome;
+  const ScenePlan scene = GenerateScene(choices);
+  if (trace)
+    *trace << scene.reps.size() << " reps, " << scene.observers.size() << " observers, "
+           << scene.stickerCount << " stickers\n";
+  RoadDriver driver(scene);
+  while (outcome.operations < maxOperations && !choices.Exhausted()) {
+    const OperationPlan operation = GenerateOperation(choices, scene);
+    ++outcome.operations;
+    if (trace) *trace << outcome.operations << ": " << Describe(operation) << '\n';
+    for (const std::string& fault : driver.Apply(operation))
+      outcome.faults.push_back("operation " + std::to_string(outcome.operations) + " (" +
+                               Describe(operation) + "): " + fault);
+    if (!outcome.faults.empty()) break;
+  }
+  outcome.counts = driver.Model().WalkCounts();
+  if (!outcome.faults.empty()) return outcome;
+  for (const std::string& fault : driver.Finish()) outcome.faults.push_back("teardown: " + fault);
+  return outcome;
+}

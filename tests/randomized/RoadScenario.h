@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "ChoiceSource.h"
+#include "RoadPlan.h"
+#include "StickerModel.h"
+
+struct ScenarioOutcome {
+  int operations = 0;  // applied, the failing one included
+  std::vector<std::string> faults;
+  StickerModel::Counts counts;  // what the walks did
+};
+
+// Draws a scene and up to `maxOperations` operations from the choices (fewer
+// when the source runs dry) and drives the whole road through them, stopping
+// at the first operation that leaves a fault. With `trace`, every operation
+// is described there before it runs.
+ScenarioOutcome RunScenario(ChoiceSource& choices, int maxOperations, std::ostream* trace);
+
+std::string Describe(const OperationPlan& operation);
