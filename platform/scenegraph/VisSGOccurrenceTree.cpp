@@ -1,6 +1,8 @@
 #include "VisSGOccurrenceTree.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 #include "KELRep.h"
@@ -9,17 +11,19 @@
 VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
     : _Observer(observer) {
   Unfold(root);
-  for (auto& [rep, shown] : _Shown) {
+  BuildIndex();
+  for (ShownRep& shown : _Shown) {
+    KELRep* rep = shown._Occurrences.front()->_Rep;
     rep->AddRef();
     VisSGOccurrenceHook::Attach(*rep, shown._Entry, shown._Payloads);
   }
-  Occurrence& rootOccurrence = _Occurrences.front();
-  Materialise(rootOccurrence, nullptr, _Shown.at(&root));
+  Materialise(_Occurrences.front(), nullptr, _Shown.front());
 }
 
 VisSGOccurrenceTree::~VisSGOccurrenceTree() {
   for (Occurrence& occurrence : _Occurrences) delete occurrence._Node;
-  for (auto& [rep, shown] : _Shown) {
+  for (ShownRep& shown : _Shown) {
+    KELRep* rep = shown._Occurrences.front()->_Rep;
     VisSGOccurrenceHook::Detach(*rep, shown._Entry, shown._Payloads);
     rep->Release();
   }
@@ -27,6 +31,7 @@ VisSGOccurrenceTree::~VisSGOccurrenceTree() {
 
 // Depth first without recursion, so that deep rep trees cost no stack.
 void VisSGOccurrenceTree::Unfold(KELRep& root) {
+  std::unordered_map<const KELRep*, std::size_t> shownAt;
   std::vector<std::pair<KELRep*, Occurrence*>> pending{{&root, nullptr}};
   while (!pending.empty()) {
     auto [rep, parent] = pending.back();
@@ -40,13 +45,15 @@ void VisSGOccurrenceTree::Unfold(KELRep& root) {
     occurrence._End = index + 1;
     occurrence._Payload = {nullptr, nullptr};
 
-    ShownRep& shown = _Shown[rep];
-    if (shown._Occurrences.empty()) {
+    const auto [at, firstOccurrence] = shownAt.emplace(rep, _Shown.size());
+    if (firstOccurrence) {
+      ShownRep& shown = _Shown.emplace_back();
+      shown._Rep = rep;
       shown._Entry = {nullptr, &_Observer};
       shown._Payloads = {nullptr, &_Observer, {nullptr}};
       shown._LastPayload = nullptr;
     }
-    shown._Occurrences.push_back(&occurrence);
+    _Shown[at->second]._Occurrences.push_back(&occurrence);
 
     // Children go on the stack last first, so that they come out in order.
     // Like every walk of children, the first null child ends them.
@@ -68,9 +75,50 @@ VisSGOccurrenceTree::Occurrence* VisSGOccurrenceTree::MaterialisedAncestor(
   return ancestor;
 }
 
-const VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::Find(KELRep& rep) const {
-  const auto found = _Shown.find(&rep);
-  return found == _Shown.end() ? nullptr : &found->second;
+namespace {
+// Fibonacci hashing of a rep's address: the top bits of the product spread
+// the allocator's regular addresses over the table.
+std::size_t slotOf(const KELRep* rep, unsigned shift) {
+  return static_cast<std::size_t>(
+      (reinterpret_cast<std::uintptr_t>(rep) * std::uint64_t{0x9E3779B97F4A7C15}) >> shift);
+}
+}  // namespace
+
+// At most half full, so that probes stay short.
+void VisSGOccurrenceTree::BuildIndex() {
+  unsigned bits = 1;
+  while ((std::size_t{1} << bits) < 2 * _Shown.size()) ++bits;
+  _IndexShift = 64 - bits;
+  _Index.assign(std::size_t{1} << bits, {nullptr, nullptr});
+  const std::size_t mask = _Index.size() - 1;
+  for (ShownRep& shown : _Shown) {
+    const KELRep* rep = shown._Occurrences.front()->_Rep;
+    std::size_t slot = slotOf(rep, _IndexShift);
+    while (_Index[slot].first) slot = (slot + 1) & mask;
+    _Index[slot] = {rep, &shown};
+  }
+}
+
+// The ShownRep whose payload record `record` is, or null when it is not one of ours.
+VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::OwnerOf(
+    const VisSGObserverPayloads& record) const {
+  const auto first = reinterpret_cast<std::uintptr_t>(&_Shown.front()._Payloads);
+  const auto at = reinterpret_cast<std::uintptr_t>(&record);
+  if (at < first) return nullptr;
+  const std::size_t index = (at - first) / sizeof(ShownRep);
+  if (index >= _Shown.size() || &_Shown[index]._Payloads != &record) return nullptr;
+  return const_cast<ShownRep*>(&_Shown[index]);
+}
+
+VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::Find(const KELRep& rep) const {
+  if (const VisSGOccurrenceHook* hook = rep._Hook)
+    for (const VisSGObserverPayloads* record = hook->_FirstPayloads; record; record = record->_Next)
+      if (record->_Observer == &_Observer)
+        if (ShownRep* shown = OwnerOf(*record); shown && shown->_Rep == &rep) return shown;
+  const std::size_t mask = _Index.size() - 1;
+  for (std::size_t slot = slotOf(&rep, _IndexShift); _Index[slot].first; slot = (slot + 1) & mask)
+    if (_Index[slot].first == &rep) return _Index[slot].second;
+  return nullptr;
 }
 
 void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) const {
@@ -91,7 +139,8 @@ void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode
 VisSGOccurrenceNode* VisSGOccurrenceTree::NodeWithFather(KELRep& rep,
                                                          const VisSGOccurrenceNode* father) const {
   const ShownRep* shown = Find(rep);
-  if (!shown) return nullptr;
+  // No payload yet: none of the rep's occurrences has a node.
+  if (!shown || !shown->_Payloads._Payloads._First) return nullptr;
   for (const Occurrence* occurrence : shown->_Occurrences)
     if (occurrence->_Node && occurrence->_Node->_Parent == father) return occurrence->_Node;
   return nullptr;
@@ -99,13 +148,12 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::NodeWithFather(KELRep& rep,
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode& father,
                                                       KELRep& rep) {
-  const auto found = _Shown.find(&rep);
-  if (found == _Shown.end()) return nullptr;
-  for (Occurrence* occurrence : found->second._Occurrences) {
+  ShownRep* shown = Find(rep);
+  if (!shown) return nullptr;
+  for (Occurrence* occurrence : shown->_Occurrences) {
     if (occurrence->_Node) continue;
     Occurrence* ancestor = MaterialisedAncestor(*occurrence);
-    if (ancestor && ancestor->_Node == &father)
-      return Materialise(*occurrence, ancestor, found->second);
+    if (ancestor && ancestor->_Node == &father) return Materialise(*occurrence, ancestor, *shown);
   }
   return nullptr;
 }
@@ -118,13 +166,14 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(Occurrence& occurrence, Oc
     // The ancestor's node children inside this occurrence's subtree now hang
     // under the new node.
     auto& siblings = ancestor->_NodeChildren;
-    auto it = siblings.lower_bound(occurrence._Index);
-    while (it != siblings.end() && it->first < occurrence._End) {
-      it->second->_Node->_Parent = node;
-      occurrence._NodeChildren.insert(*it);
-      it = siblings.erase(it);
-    }
-    siblings.emplace(occurrence._Index, &occurrence);
+    const auto first = std::lower_bound(
+        siblings.begin(), siblings.end(), occurrence._Index,
+        [](const Occurrence* sibling, int index) { return sibling->_Index < index; });
+    auto last = first;
+    for (; last != siblings.end() && (*last)->_Index < occurrence._End; ++last)
+      (*last)->_Node->_Parent = node;
+    occurrence._NodeChildren.assign(first, last);
+    siblings.insert(siblings.erase(first, last), &occurrence);
   }
   occurrence._Payload = {nullptr, node};
   if (shown._LastPayload)

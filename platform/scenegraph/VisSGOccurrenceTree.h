@@ -2,8 +2,7 @@
 
 #include <deque>
 #include <list>
-#include <map>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "VisSGOccurrenceHook.h"
@@ -51,11 +50,12 @@ class VisSGOccurrenceTree {
     int _End;                    // one past the last position of its subtree
     VisSGPayloadEntry _Payload;  // the node's entry in the rep's payload list
     // The materialised occurrences whose father node is this one's node, by position.
-    std::map<int, Occurrence*> _NodeChildren;
+    std::vector<Occurrence*> _NodeChildren;
   };
 
   // What the tree keeps for each rep it shows.
   struct ShownRep {
+    const KELRep* _Rep;
     VisSGObserverEntry _Entry;
     VisSGObserverPayloads _Payloads;
     VisSGPayloadEntry* _LastPayload;
@@ -63,11 +63,21 @@ class VisSGOccurrenceTree {
   };
 
   static Occurrence* MaterialisedAncestor(const Occurrence& occurrence);
-  const ShownRep* Find(KELRep& rep) const;
+  ShownRep* Find(const KELRep& rep) const;
+  ShownRep* OwnerOf(const VisSGObserverPayloads& record) const;
   void Unfold(KELRep& root);
+  void BuildIndex();
   VisSGOccurrenceNode* Materialise(Occurrence& occurrence, Occurrence* ancestor, ShownRep& shown);
 
   VisSGObserver& _Observer;
   std::deque<Occurrence> _Occurrences;  // stable addresses, depth-first order
-  std::unordered_map<KELRep*, ShownRep> _Shown;
+  // In order of first occurrence; the hooks point into them, so nothing is
+  // added once the tree is unfolded.
+  std::vector<ShownRep> _Shown;
+  // _Shown by rep, open addressing with linear probing. The update walk asks
+  // for a rep at every step; Find goes through the rep's hook first, whose
+  // records lie in walk order, and needs this only for reps whose hook does
+  // not lead to their record.
+  std::vector<std::pair<const KELRep*, ShownRep*>> _Index;
+  unsigned _IndexShift = 0;
 };
