@@ -25,12 +25,6 @@ void KELRawCollPV::Reserve(int capacity) {
   _Capacity = capacity;
 }
 
-int KELRawCollPV::Append(void* element) {
-  if (_Count == _Capacity) Reserve(_Capacity * 2);
-  _Elements[_Count++] = element;
-  return _Count;
-}
-
 int KELRawCollPV::Append(const KELRawCollPV& other) {
   const int added = other._Count;  // read first: `other` may be this list
   if (added == 0) return _Count;

@@ -17,8 +17,13 @@ class KELRawCollPV {
     return position >= 1 && position <= _Count ? _Elements[position - 1] : nullptr;
   }
 
-  // Both return the new element count.
-  int Append(void* element);
+  // Both return the new element count. Appending one element is inline:
+  // stacks of stickers are collected one element at a time.
+  int Append(void* element) {
+    if (_Count == _Capacity) Reserve(_Capacity * 2);
+    _Elements[_Count++] = element;
+    return _Count;
+  }
   int Append(const KELRawCollPV& other);
 
  private:
