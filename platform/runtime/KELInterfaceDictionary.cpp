@@ -20,6 +20,13 @@ const KELDictionaryEntry* findEntry(const KELMetaClass* implementation, const GU
   return nullptr;
 }
 
+bool anyEntryProvides(const GUID& iid) {
+  for (const KELDictionaryEntry& entry : entries())
+    if (entry._Interface && entry._Interface->_ClassId && *entry._Interface->_ClassId == iid)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 KELFillDictionary::KELFillDictionary(const KELMetaClass* implementation,
@@ -29,7 +36,11 @@ KELFillDictionary::KELFillDictionary(const KELMetaClass* implementation,
 }
 
 KELBaseUnknown* KELCreateInterfaceFromDictionary(KELBaseUnknown* object, const GUID& iid) {
-  for (const KELMetaClass* meta = object->GetClassMeta(); meta; meta = meta->_BaseClass)
+  KELMetaClass* const classMeta = object->GetClassMeta();
+  // Most requests that get here are for interfaces no module provides (a rep
+  // asked for rendering data it has not got): answer them without the walk.
+  if (!anyEntryProvides(iid)) return nullptr;
+  for (const KELMetaClass* meta = classMeta; meta; meta = meta->_BaseClass)
     for (const KELMetaClass* extension : meta->GetExtensions())
       if (const KELDictionaryEntry* entry = findEntry(extension, iid)) {
         const auto create =
