@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the road's fuzz target with clang in its own build directory, every
 # library instrumented, and runs it for a bounded time from the committed
-# corpus with leak detection on. KEL_FUZZ_SECONDS sets the time (60 s).
+# corpus with leak detection on. KEL_FUZZ_SECONDS sets the time (60 s),
+# KEL_FUZZ_BUILD the build directory (build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${KEL_FUZZ_SECONDS:-60}
-build=build/helperC-fuzz
+build=${KEL_FUZZ_BUILD:-build/fuzz}
 runtime_dir=$(clang++ -print-resource-dir)/lib/linux
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # The libraries are shared and link with --no-undefined: they and the fuzzer

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every test binary of the default build under memcheck, two at a time:
+# any memory error, or any definitely or indirectly lost byte, fails. Expects
+# the default workflow to have run; the build directory is the first
+# argument (build/default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/default}
+if ! command -v valgrind >/dev/null; then
+  echo "valgrind is missing (Debian package valgrind)" >&2
+  exit 1
+fi
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+run_one() {
+  local test=$1 log=$2/$(basename "$1").log
+  if valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \
+    --errors-for-leak-kinds=definite,indirect "$test" --gtest_brief=1 >"$log" 2>&1; then
+    echo "valgrind: $(basename "$test") clean"
+  else
+    cat "$log"
+    echo "valgrind: $(basename "$test") FAILED" >&2
+    return 1
+  fi
+}
+export -f run_one
+
+find "$build/tests" -maxdepth 1 -name '*_test' -type f -executable -print0 | sort -z |
+  xargs -0 -P 2 -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
