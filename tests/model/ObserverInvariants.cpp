@@ -1,5 +1,8 @@
 #include "ObserverInvariants.h"
 
+#include <algorithm>
+#include <map>
+
 #include "KELRbaStickerFeature.h"
 #include "StickerFeatureLayout.h"
 #include "VisSGObserver.h"
@@ -60,6 +63,38 @@ std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
       faults.push_back(where + "father link to a feature that no node above holds");
     else if (nearestFathers && layout.father != nearest)
       faults.push_back(where + "father link is not the nearest feature above");
+  }
+  return faults;
+}
+
+FeatureSnapshot SnapshotFeatures(const VisSGObserver& observer) {
+  FeatureSnapshot snapshot;
+  for (const VisSGOccurrenceNode* node : observer.GetNodes())
+    snapshot.emplace_back(node, featureOf(node));
+  return snapshot;
+}
+
+std::vector<std::string> CheckNothingChangedBelowStops(
+    const VisSGObserver& observer, const FeatureSnapshot& before,
+    const std::vector<const VisSGOccurrenceNode*>& stops,
+    const std::vector<const VisSGOccurrenceNode*>& reached) {
+  std::vector<std::string> faults;
+  if (stops.empty()) return faults;
+  const std::map<const VisSGOccurrenceNode*, const KELRbaStickerFeature*> held(before.begin(),
+                                                                               before.end());
+  const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    const VisSGOccurrenceNode* node = nodes[index];
+    if (std::find(reached.begin(), reached.end(), node) != reached.end()) continue;
+    bool belowStop = false;
+    for (const VisSGOccurrenceNode* above = node->_Parent; above && !belowStop;
+         above = above->_Parent)
+      belowStop = std::find(stops.begin(), stops.end(), above) != stops.end();
+    if (!belowStop) continue;
+    const auto found = held.find(node);
+    if (featureOf(node) != (found == held.end() ? nullptr : found->second))
+      faults.push_back("node " + std::to_string(index) +
+                       ": its feature changed below a node where the update stopped");
   }
   return faults;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+class KELRbaStickerFeature;
 class VisSGObserver;
+class VisSGOccurrenceNode;
 
 // What must hold of an observer's sticker features after any operation, one
 // line per fault (empty when all holds):
@@ -17,3 +20,16 @@ class VisSGObserver;
 //   ask for it.
 std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
                                                  bool nearestFathers);
+
+// Which feature each node of an observer holds, taken before an update.
+using FeatureSnapshot =
+    std::vector<std::pair<const VisSGOccurrenceNode*, const KELRbaStickerFeature*>>;
+FeatureSnapshot SnapshotFeatures(const VisSGObserver& observer);
+
+// After an update whose steps stopped at `stops` (nodes with bit 0 set) and
+// found or made `reached`: every node below a stop that no step reached
+// holds the feature it held before (none for a node made since).
+std::vector<std::string> CheckNothingChangedBelowStops(
+    const VisSGObserver& observer, const FeatureSnapshot& before,
+    const std::vector<const VisSGOccurrenceNode*>& stops,
+    const std::vector<const VisSGOccurrenceNode*>& reached);

@@ -72,4 +72,7 @@ struct OperationPlan {
   // Notify: the runtime's component allocations fail after this many
   // successes (negative: none fails).
   int allocationFailureAfter = -1;
+  // Notify: a first tie is asked for and held while the tie that is used is
+  // asked for, so that the second request finds the live one.
+  bool holdTie = false;
 };

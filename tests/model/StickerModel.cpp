@@ -96,6 +96,8 @@ void StickerModel::Apply(const OperationPlan& operation) {
   for (Observer& observer : _Observers) {
     observer.creations.clear();
     observer.notifications.clear();
+    observer.reached.clear();
+    observer.stops.clear();
   }
   _Fathers = operation.fathers;
   _CreationFailures = operation.creationFailures;
@@ -106,11 +108,11 @@ void StickerModel::Apply(const OperationPlan& operation) {
       _Reps[operation.rep].stickers = operation.stickers;
       break;
     case Kind::Notify:
-      NotifyObservers(operation.rep, operation.allocationFailureAfter);
+      NotifyObservers(operation.rep, operation.allocationFailureAfter, operation.holdTie);
       break;
     case Kind::ChangeAndNotify:
       _Reps[operation.rep].stickers = operation.stickers;
-      NotifyObservers(operation.rep, operation.allocationFailureAfter);
+      NotifyObservers(operation.rep, operation.allocationFailureAfter, operation.holdTie);
       break;
     case Kind::Update:
       UpdateFeature(operation.observer, operation.rep);
@@ -139,8 +141,10 @@ void StickerModel::Apply(const OperationPlan& operation) {
 // the tie's meta class exist by then); without it nothing is told. Plain reps
 // have no tie, and a rep is told to the observers that show it, in the order
 // they were made.
-void StickerModel::NotifyObservers(int rep, int allocationFailureAfter) {
-  if (_Reps[rep].repClass == RepClass::Plain || allocationFailureAfter == 0) return;
+void StickerModel::NotifyObservers(int rep, int allocationFailureAfter, bool holdTie) {
+  // A held tie is asked for first: if it gets no storage, the second request
+  // builds the tie, the one failure being spent.
+  if (_Reps[rep].repClass == RepClass::Plain || (allocationFailureAfter == 0 && !holdTie)) return;
   for (int observer = 0; observer < static_cast<int>(_Observers.size()); ++observer)
     if (!_Observers[observer].occurrencesOfRep[rep].empty()) UpdateFeature(observer, rep);
 }
@@ -204,8 +208,10 @@ void StickerModel::Step(int observer, int rep, int father) {
 
   const int childrenFather = node >= 0 ? node : father;
   if (node >= 0) {
+    _Observers[observer].reached.push_back(node);
     const unsigned int flags = _Observers[observer].occurrences[node].flags;
     if (flags & 1u) {
+      _Observers[observer].stops.push_back(node);
       ++_Counts.stopped;
       if (flags & 2u) {
         _Observers[observer].notifications.push_back(node);

@@ -48,6 +48,8 @@ class StickerModel {
     // Of the current operation.
     std::vector<Creation> creations;
     std::vector<int> notifications;  // occurrences, flag 64 each
+    std::vector<int> reached;        // nodes that a step found or made
+    std::vector<int> stops;          // nodes at which a step stopped for bit 0
   };
 
   // What the walks of all operations so far did, to tell how much of the
@@ -85,7 +87,7 @@ class StickerModel {
  private:
   void UpdateFeature(int observer, int rep);
   void Step(int observer, int rep, int father);
-  void NotifyObservers(int rep, int allocationFailureAfter);
+  void NotifyObservers(int rep, int allocationFailureAfter, bool holdTie);
   int NodeWithFather(const Observer& observer, int rep, int father) const;
   int Materialise(int observer, int father, int rep, unsigned int flags);
   int CreateNewNodeForRep(int observer, int father, int rep);

@@ -1,5 +1,7 @@
 #include "RoadDriver.h"
 
+#include <algorithm>
+
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELAllocationFaults.h"
@@ -103,11 +105,14 @@ std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
     observer->creations.clear();
     observer->ClearUpdateNotifications();
   }
+  std::vector<FeatureSnapshot> before;
+  for (auto& observer : _Observers) before.push_back(SnapshotFeatures(*observer));
+  _RoadFaults.clear();
   _Script = {operation.fathers, operation.creationFailures, 0};
   Run(operation);
   _Script = {};
   _Model.Apply(operation);
-  return Check();
+  return Check(before);
 }
 
 void RoadDriver::Run(const OperationPlan& operation) {
@@ -123,11 +128,11 @@ void RoadDriver::Run(const OperationPlan& operation) {
       FillStickerSource(rep, operation.stickers, _Stickers);
       break;
     case Kind::Notify:
-      Notify(rep, operation.allocationFailureAfter);
+      Notify(rep, operation);
       break;
     case Kind::ChangeAndNotify:
       FillStickerSource(rep, operation.stickers, _Stickers);
-      Notify(rep, operation.allocationFailureAfter);
+      Notify(rep, operation);
       break;
     case Kind::Update:
       _Handler.UpdateFeature(context, rep);
@@ -147,23 +152,34 @@ void RoadDriver::Run(const OperationPlan& operation) {
   }
 }
 
-// The road as a component that changed the rep's stickers takes it: the
-// rep's KELIRbaObserverNotifier, NotifyObservers, Release.
-void RoadDriver::Notify(KELRep& rep, int allocationFailureAfter) {
-  if (allocationFailureAfter >= 0)
-    KELScheduleAllocationFailure(allocationFailureAfter, 1, KELAllocator::Component);
+namespace {
+
+KELIRbaObserverNotifier* notifierOf(KELRep& rep) {
   void* answered = nullptr;
   rep.QueryInterface(IID_KELIRbaObserverNotifier, &answered);
-  if (auto* notifier =
-          static_cast<KELIRbaObserverNotifier*>(static_cast<KELBaseUnknown*>(answered))) {
+  return static_cast<KELIRbaObserverNotifier*>(static_cast<KELBaseUnknown*>(answered));
+}
+
+}  // namespace
+
+// The road as a component that changed the rep's stickers takes it: the
+// rep's KELIRbaObserverNotifier, NotifyObservers, Release.
+void RoadDriver::Notify(KELRep& rep, const OperationPlan& operation) {
+  if (operation.allocationFailureAfter >= 0)
+    KELScheduleAllocationFailure(operation.allocationFailureAfter, 1, KELAllocator::Component);
+  KELIRbaObserverNotifier* held = operation.holdTie ? notifierOf(rep) : nullptr;
+  KELIRbaObserverNotifier* notifier = notifierOf(rep);
+  KELCancelAllocationFailure();
+  if (held && notifier != held) _RoadFaults.push_back("a second request built another tie");
+  if (notifier) {
     notifier->NotifyObservers();
     notifier->Release();
   }
-  KELCancelAllocationFailure();
+  if (held) held->Release();
 }
 
-std::vector<std::string> RoadDriver::Check() {
-  std::vector<std::string> faults;
+std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& before) {
+  std::vector<std::string> faults = _RoadFaults;
   const auto add = [&faults](std::vector<std::string> more) {
     faults.insert(faults.end(), more.begin(), more.end());
   };
@@ -172,6 +188,19 @@ std::vector<std::string> RoadDriver::Check() {
     add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index],
                          _Observers[index]->creations, objects));
     add(CheckObserverInvariants(*_Observers[index], false));
+    const std::vector<int> modelNodes = _Model.Nodes(static_cast<int>(index));
+    const std::vector<VisSGOccurrenceNode*> nodes = _Observers[index]->GetNodes();
+    if (nodes.size() != modelNodes.size()) continue;  // reported above
+    const StickerModel::Observer& expected = _Model.Observers()[index];
+    const auto real = [&](const std::vector<int>& occurrences) {
+      std::vector<const VisSGOccurrenceNode*> found;
+      for (int occurrence : occurrences)
+        found.push_back(nodes[std::lower_bound(modelNodes.begin(), modelNodes.end(), occurrence) -
+                              modelNodes.begin()]);
+      return found;
+    };
+    add(CheckNothingChangedBelowStops(*_Observers[index], before[index], real(expected.stops),
+                                      real(expected.reached)));
   }
   // Each sticker: the driver's reference, and one per place that holds it.
   const std::vector<int> holds = _Model.StickerHolds(true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KELRbaStickerHandler.h"
+#include "ObserverInvariants.h"
 #include "RoadPlan.h"
 #include "ScriptedObserver.h"
 #include "StickerModel.h"
@@ -33,8 +34,8 @@ class RoadDriver {
 
  private:
   void Run(const OperationPlan& operation);
-  void Notify(KELRep& rep, int allocationFailureAfter);
-  std::vector<std::string> Check();
+  void Notify(KELRep& rep, const OperationPlan& operation);
+  std::vector<std::string> Check(const std::vector<FeatureSnapshot>& before);
   void TearDown();
 
   ScenePlan _Plan;
@@ -46,6 +47,7 @@ class RoadDriver {
   std::vector<KELBaseUnknown*> _Stickers;  // one reference each
   std::vector<KELRep*> _Reps;              // one reference each
   std::vector<std::unique_ptr<ScriptedObserver>> _Observers;
+  std::vector<std::string> _RoadFaults;  // seen while an operation runs
 };
 
 // Sets the rep's sticker source up as planned, from a clean start.

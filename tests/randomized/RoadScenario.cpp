@@ -41,7 +41,8 @@ std::string Describe(const OperationPlan& operation) {
        << operation.observer << ", node " << operation.node << ", flags " << operation.flags
        << ", fathers " << kFathers[static_cast<int>(operation.fathers)] << ", failing creations "
        << operation.creationFailures << ", allocation failure after "
-       << operation.allocationFailureAfter << "; " << describe(operation.stickers);
+       << operation.allocationFailureAfter << (operation.holdTie ? ", tie held" : "") << "; "
+       << describe(operation.stickers);
   return text.str();
 }
 

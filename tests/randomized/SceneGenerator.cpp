@@ -130,5 +130,6 @@ OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene) {
                                      : FatherScript::Tree;
   if (choices.OneIn(5)) operation.creationFailures = choices.OneIn(4) ? ~0u : choices.Below(256);
   if (choices.OneIn(8)) operation.allocationFailureAfter = static_cast<int>(choices.Below(2));
+  operation.holdTie = choices.OneIn(6);
   return operation;
 }
