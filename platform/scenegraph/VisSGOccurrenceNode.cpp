@@ -3,9 +3,15 @@
 #include <algorithm>
 
 VisSGOccurrenceNode::VisSGOccurrenceNode(VisSGOccurrenceNode* parent)
-    : _Parent(parent), _StateFlags(0), _FeatureMask(0), _Features(nullptr) {}
+    : _Parent(parent),
+      _StateFlags(0),
+      _FeatureMask(0),
+      _Features(_InlineFeatures),
+      _InlineFeatures{nullptr, nullptr} {}
 
-VisSGOccurrenceNode::~VisSGOccurrenceNode() { delete[] _Features; }
+VisSGOccurrenceNode::~VisSGOccurrenceNode() {
+  if (_Features != _InlineFeatures) delete[] _Features;
+}
 
 int VisSGOccurrenceNode::AddFeature(VisSGOccurrenceFeature* feature) {
   if (!feature || feature->GetFeatureId() >= 32) return 0;
@@ -13,12 +19,18 @@ int VisSGOccurrenceNode::AddFeature(VisSGOccurrenceFeature* feature) {
   if (_FeatureMask & flag) return 0;
   const int count = __builtin_popcount(_FeatureMask);
   const int index = __builtin_popcount(_FeatureMask & (flag - 1));
-  auto** grown = new VisSGOccurrenceFeature*[count + 1];
-  std::copy(_Features, _Features + index, grown);
-  grown[index] = feature;
-  std::copy(_Features + index, _Features + count, grown + index + 1);
-  delete[] _Features;
-  _Features = grown;
+  const int capacity = _Features == _InlineFeatures ? kInlineFeatures : count;
+  VisSGOccurrenceFeature** target = _Features;
+  if (count + 1 > capacity) {
+    target = new VisSGOccurrenceFeature*[count + 1];
+    std::copy(_Features, _Features + index, target);
+  }
+  std::copy_backward(_Features + index, _Features + count, target + count + 1);
+  target[index] = feature;
+  if (target != _Features) {
+    if (_Features != _InlineFeatures) delete[] _Features;
+    _Features = target;
+  }
   _FeatureMask |= flag;
   return 1;
 }
@@ -30,9 +42,9 @@ VisSGOccurrenceFeature* VisSGOccurrenceNode::RemoveFeature(unsigned int featureF
   const int index = __builtin_popcount(_FeatureMask & (featureFlag - 1));
   std::copy(_Features + index + 1, _Features + count, _Features + index);
   _FeatureMask &= ~featureFlag;
-  if (_FeatureMask == 0) {
+  if (_FeatureMask == 0 && _Features != _InlineFeatures) {
     delete[] _Features;
-    _Features = nullptr;
+    _Features = _InlineFeatures;
   }
   return feature;
 }

@@ -7,7 +7,7 @@
 class VisSGOccurrenceNode {
  public:
   // State flag bits.
-  static constexpr unsigned int kDoNotDescend = 1u << 0;  // updates stop at this node
+  static constexpr unsigned int kDoNotDescend = 1u << 0;    // updates stop at this node
   static constexpr unsigned int kNotifyOnUpdate = 1u << 1;  // with bit 0: report updates
 
   explicit VisSGOccurrenceNode(VisSGOccurrenceNode* parent = nullptr);
@@ -23,7 +23,9 @@ class VisSGOccurrenceNode {
   // The feature held under `featureFlag`, or null.
   VisSGOccurrenceFeature* GetFeature(unsigned int featureFlag) const {
     if (!(_FeatureMask & featureFlag) || (featureFlag & (featureFlag - 1))) return nullptr;
-    return _Features[__builtin_popcount(_FeatureMask & (featureFlag - 1))];
+    // Without lower flags the index is 0, and no popcount is needed.
+    const unsigned int lower = _FeatureMask & (featureFlag - 1);
+    return _Features[lower ? __builtin_popcount(lower) : 0];
   }
   // Detaches and returns the feature held under `featureFlag` (now the
   // caller's), or null.
@@ -35,8 +37,13 @@ class VisSGOccurrenceNode {
   unsigned int _StateFlags;
 
  private:
+  // A node of this size holds its first features itself: no allocation, and
+  // no second cache line to load when a walk asks for them.
+  static constexpr int kInlineFeatures = 2;
+
   // Dense array ordered by feature id: a feature's index is the number of
   // lower flags held, so a lookup is a bit test and a load.
   unsigned int _FeatureMask;
-  VisSGOccurrenceFeature** _Features;
+  VisSGOccurrenceFeature** _Features;  // _InlineFeatures, or an array of exactly the count
+  VisSGOccurrenceFeature* _InlineFeatures[kInlineFeatures];
 };
