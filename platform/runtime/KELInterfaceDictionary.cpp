@@ -36,11 +36,10 @@ KELFillDictionary::KELFillDictionary(const KELMetaClass* implementation,
 }
 
 KELBaseUnknown* KELCreateInterfaceFromDictionary(KELBaseUnknown* object, const GUID& iid) {
-  KELMetaClass* const classMeta = object->GetClassMeta();
   // Most requests that get here are for interfaces no module provides (a rep
   // asked for rendering data it has not got): answer them without the walk.
   if (!anyEntryProvides(iid)) return nullptr;
-  for (const KELMetaClass* meta = classMeta; meta; meta = meta->_BaseClass)
+  for (const KELMetaClass* meta = object->GetClassMeta(); meta; meta = meta->_BaseClass)
     for (const KELMetaClass* extension : meta->GetExtensions())
       if (const KELDictionaryEntry* entry = findEntry(extension, iid)) {
         const auto create =
