@@ -45,6 +45,7 @@ std::string describe(const std::vector<KELBaseUnknown*>& elements, const RoadObj
 // Takes a list handed out with references: its elements, then disposes of it.
 std::vector<KELBaseUnknown*> takeElements(KELListPtrKELBaseUnknown* list) {
   std::vector<KELBaseUnknown*> elements;
+  elements.reserve(list->Size());
   for (int position = 1; position <= list->Size(); ++position)
     elements.push_back((*list)[position]);
   for (KELBaseUnknown* sticker : elements)
@@ -53,20 +54,18 @@ std::vector<KELBaseUnknown*> takeElements(KELListPtrKELBaseUnknown* list) {
   return elements;
 }
 
-void compareList(const std::string& what, const std::optional<PlannedList>& expected,
-                 KELListPtrKELBaseUnknown* actual, const RoadObjects& objects,
-                 std::vector<std::string>& differences) {
+// How the list handed out differs from the expected one; empty when it does not.
+std::string compareList(const std::optional<PlannedList>& expected,
+                        KELListPtrKELBaseUnknown* actual, const RoadObjects& objects) {
   if (!expected || !actual) {
-    if (expected || actual)
-      differences.push_back(what + (expected ? " is null, expected a list" : " should be null"));
     if (actual) takeElements(actual);
-    return;
+    if (expected.has_value() == (actual != nullptr)) return {};
+    return expected ? " is null, expected a list" : " should be null";
   }
   const std::vector<KELBaseUnknown*> want = expectedElements(*expected, objects);
   const std::vector<KELBaseUnknown*> have = takeElements(actual);
-  if (want != have)
-    differences.push_back(what + " is " + describe(have, objects) + ", expected " +
-                          describe(want, objects));
+  if (want == have) return {};
+  return " is " + describe(have, objects) + ", expected " + describe(want, objects);
 }
 
 }  // namespace
@@ -96,34 +95,36 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
     const int occurrence = modelNodes[index];
     const StickerModel::Occurrence& place = expected.occurrences[occurrence];
     const VisSGOccurrenceNode* real = nodes[index];
-    const std::string where =
-        prefix + "node " + std::to_string(index) + " (rep " + std::to_string(place.rep) + "): ";
+    // Messages are only built for a difference: this runs after every operation.
+    const auto differ = [&](const std::string& what) {
+      differences.push_back(prefix + "node " + std::to_string(index) + " (rep " +
+                            std::to_string(place.rep) + "): " + what);
+    };
     if (real->_Parent != node(model.FatherNode(observerIndex, occurrence)))
-      differences.push_back(where + "wrong father node");
+      differ("wrong father node");
     if (real->_StateFlags != place.flags)
-      differences.push_back(where + "state flags " + std::to_string(real->_StateFlags) +
-                            ", expected " + std::to_string(place.flags));
+      differ("state flags " + std::to_string(real->_StateFlags) + ", expected " +
+             std::to_string(place.flags));
 
     const KELRbaStickerFeature* feature = featureOf(real);
     if (!feature || place.feature < 0) {
       if (feature || place.feature >= 0)
-        differences.push_back(where + (feature ? "a sticker feature, expected none"
-                                               : "no sticker feature, expected one"));
+        differ(feature ? "a sticker feature, expected none" : "no sticker feature, expected one");
       continue;
     }
     const StickerModel::Feature& want = model.Features()[place.feature];
-    compareList(where + "object stickers", want.objectStickers, feature->GetStickers(), objects,
-                differences);
-    compareList(where + "face stickers", want.faceStickers, feature->GetFaceStickers(), objects,
-                differences);
+    std::string difference = compareList(want.objectStickers, feature->GetStickers(), objects);
+    if (!difference.empty()) differ("object stickers" + difference);
+    difference = compareList(want.faceStickers, feature->GetFaceStickers(), objects);
+    if (!difference.empty()) differ("face stickers" + difference);
     const VisSGOccurrenceNode* fatherPlace =
         want.father < 0 ? nullptr : node(model.Features()[want.father].occurrence);
     const KELRbaStickerFeature* father = fatherPlace ? featureOf(fatherPlace) : nullptr;
-    if (ReadStickerFeatureLayout(*feature).father != father)
-      differences.push_back(where + "wrong father link");
+    if (ReadStickerFeatureLayout(*feature).father != father) differ("wrong father link");
     auto* stack = new KELListPtrKELBaseUnknown(0);
     feature->GetStack(stack);
-    compareList(where + "stack", model.Stack(place.feature), stack, objects, differences);
+    difference = compareList(model.Stack(place.feature), stack, objects);
+    if (!difference.empty()) differ("stack" + difference);
   }
 
   // Each rep's nodes, in the order the hook lists them.

@@ -40,17 +40,17 @@ std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
   for (std::size_t index = 0; index < nodes.size(); ++index) {
     const KELRbaStickerFeature* feature = featureOf(nodes[index]);
     if (!feature) continue;
-    const std::string where = "node " + std::to_string(index) + ": ";
+    const auto where = [index] { return "node " + std::to_string(index) + ": "; };
     if (feature->GetFeatureId() != KELRbaStickerFeature::FeatureId)
-      faults.push_back(where + "feature id " + std::to_string(feature->GetFeatureId()));
+      faults.push_back(where() + "feature id " + std::to_string(feature->GetFeatureId()));
     const StickerFeatureLayout layout = ReadStickerFeatureLayout(*feature);
     if (!agrees(layout.objectStickers, feature->GetStickers()) ||
         !agrees(layout.faceStickers, feature->GetFaceStickers())) {
-      faults.push_back(where + "the feature's layout is not the one the checker reads");
+      faults.push_back(where() + "the feature's layout is not the one the checker reads");
       continue;
     }
     if (!layout.objectStickers && !layout.faceStickers)
-      faults.push_back(where + "a feature with neither list");
+      faults.push_back(where() + "a feature with neither list");
 
     const KELRbaStickerFeature* nearest = nullptr;
     bool fatherAbove = layout.father == nullptr;
@@ -60,9 +60,9 @@ std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
       if (held && held == layout.father) fatherAbove = true;
     }
     if (!fatherAbove)
-      faults.push_back(where + "father link to a feature that no node above holds");
+      faults.push_back(where() + "father link to a feature that no node above holds");
     else if (nearestFathers && layout.father != nearest)
-      faults.push_back(where + "father link is not the nearest feature above");
+      faults.push_back(where() + "father link is not the nearest feature above");
   }
   return faults;
 }

@@ -1,6 +1,7 @@
 #include "RoadDriver.h"
 
 #include <algorithm>
+#include <list>
 
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
@@ -91,8 +92,8 @@ RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
     FillStickerSource(*_Reps[rep], plan.reps[rep].stickers, _Stickers);
   }
   for (const ObserverPlan& observer : plan.observers) {
-    _Observers.push_back(std::make_unique<ScriptedObserver>(*_Reps[observer.root], _Script,
-                                                            observer.createdNodeFlags));
+    _Observers.push_back(std::make_unique<RecordingObserver>(*_Reps[observer.root]));
+    ScriptObserver(*_Observers.back(), observer.createdNodeFlags);
     _Observers.back()->RegisterHandler(KELRbaStickerFeature::FeatureId, &_Handler);
   }
   _SceneComponents = KELLiveComponentCount() - _ComponentsBefore;
@@ -100,9 +101,31 @@ RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
 
 RoadDriver::~RoadDriver() { TearDown(); }
 
+// The observer answers as its occurrence tree does, except where the script
+// of the operation says otherwise.
+void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int createdNodeFlags) {
+  observer.createdNodeFlags = createdNodeFlags;
+  observer.scriptedFathers = [this, &observer](KELRep& rep,
+                                               std::list<VisSGOccurrenceNode*>& fathers) {
+    if (_Script.fathers == FatherScript::Empty) return;
+    observer.VisSGObserver::FindFatherNodes(rep, fathers);
+    if (_Script.fathers == FatherScript::NullsAround) {
+      fathers.push_front(nullptr);
+      fathers.push_back(nullptr);
+    }
+  };
+  observer.scriptedCreation = [this, &observer](VisSGOccurrenceNode& father,
+                                                KELRep& rep) -> VisSGOccurrenceNode* {
+    const int call = _Script.creationCalls++;
+    if (call < 32 && ((_Script.creationFailures >> call) & 1u)) return nullptr;
+    return observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
+  };
+}
+
 std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
   for (auto& observer : _Observers) {
     observer->creations.clear();
+    observer->lookedUpFathers.clear();
     observer->ClearUpdateNotifications();
   }
   std::vector<FeatureSnapshot> before;
@@ -118,7 +141,7 @@ std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
 void RoadDriver::Run(const OperationPlan& operation) {
   using Kind = OperationPlan::Kind;
   KELRep& rep = *_Reps[operation.rep];
-  ScriptedObserver& observer = *_Observers[operation.observer];
+  RecordingObserver& observer = *_Observers[operation.observer];
   VisSGOccurrenceUpdateContext context;
   context._Observer = &observer;
   const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
@@ -185,8 +208,10 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
   };
   const RoadObjects objects{_Reps, _Stickers};
   for (std::size_t index = 0; index < _Observers.size(); ++index) {
-    add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index],
-                         _Observers[index]->creations, objects));
+    std::vector<NodeCreation> creations;
+    for (const RecordingObserver::Creation& creation : _Observers[index]->creations)
+      creations.push_back({creation.father, creation.rep, creation.result});
+    add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index], creations, objects));
     add(CheckObserverInvariants(*_Observers[index], false));
     const std::vector<int> modelNodes = _Model.Nodes(static_cast<int>(index));
     const std::vector<VisSGOccurrenceNode*> nodes = _Observers[index]->GetNodes();

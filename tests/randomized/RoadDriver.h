@@ -6,8 +6,8 @@
 
 #include "KELRbaStickerHandler.h"
 #include "ObserverInvariants.h"
+#include "RecordingObserver.h"
 #include "RoadPlan.h"
-#include "ScriptedObserver.h"
 #include "StickerModel.h"
 
 class KELBaseUnknown;
@@ -38,15 +38,23 @@ class RoadDriver {
   std::vector<std::string> Check(const std::vector<FeatureSnapshot>& before);
   void TearDown();
 
+  // The observers' answers during one operation.
+  struct Script {
+    FatherScript fathers = FatherScript::Tree;
+    unsigned int creationFailures = 0;  // bit k: the k-th creation call fails
+    int creationCalls = 0;              // over all observers
+  };
+  void ScriptObserver(RecordingObserver& observer, unsigned int createdNodeFlags);
+
   ScenePlan _Plan;
   StickerModel _Model;
   KELRbaStickerHandler _Handler;
-  ObserverScript _Script;
+  Script _Script;
   int _ComponentsBefore;
   int _SceneComponents = 0;                // the stickers, and the reps with their facets
   std::vector<KELBaseUnknown*> _Stickers;  // one reference each
   std::vector<KELRep*> _Reps;              // one reference each
-  std::vector<std::unique_ptr<ScriptedObserver>> _Observers;
+  std::vector<std::unique_ptr<RecordingObserver>> _Observers;
   std::vector<std::string> _RoadFaults;  // seen while an operation runs
 };
 
