@@ -97,6 +97,12 @@ RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
     _Observers.back()->RegisterHandler(KELRbaStickerFeature::FeatureId, &_Handler);
   }
   _SceneComponents = KELLiveComponentCount() - _ComponentsBefore;
+  // A rep with two occurrences in an observer can have a node that no walk
+  // reaches (its father node is found for the other one), whose link then
+  // goes stale when a feature appears between.
+  for (const StickerModel::Observer& observer : _Model.Observers())
+    for (const std::vector<int>& occurrences : observer.occurrencesOfRep)
+      if (occurrences.size() > 1) _NearestFathers = false;
 }
 
 RoadDriver::~RoadDriver() { TearDown(); }
@@ -135,6 +141,11 @@ std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
   Run(operation);
   _Script = {};
   _Model.Apply(operation);
+  // So can an update that stops at a node, or a fatherless step: from then
+  // on, links need only lead upwards.
+  for (const StickerModel::Observer& observer : _Model.Observers())
+    if (!observer.stops.empty()) _NearestFathers = false;
+  if (operation.fathers == FatherScript::Empty) _NearestFathers = false;
   return Check(before);
 }
 
@@ -212,7 +223,7 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
     for (const RecordingObserver::Creation& creation : _Observers[index]->creations)
       creations.push_back({creation.father, creation.rep, creation.result});
     add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index], creations, objects));
-    add(CheckObserverInvariants(*_Observers[index], false));
+    add(CheckObserverInvariants(*_Observers[index], _NearestFathers));
     const std::vector<int> modelNodes = _Model.Nodes(static_cast<int>(index));
     const std::vector<VisSGOccurrenceNode*> nodes = _Observers[index]->GetNodes();
     if (nodes.size() != modelNodes.size()) continue;  // reported above

@@ -56,6 +56,7 @@ class RoadDriver {
   std::vector<KELRep*> _Reps;              // one reference each
   std::vector<std::unique_ptr<RecordingObserver>> _Observers;
   std::vector<std::string> _RoadFaults;  // seen while an operation runs
+  bool _NearestFathers = true;           // every father link is the nearest feature above
 };
 
 // Sets the rep's sticker source up as planned, from a clean start.

@@ -49,9 +49,20 @@ std::string Describe(const OperationPlan& operation) {
 ScenarioOutcome RunScenario(ChoiceSource& choices, int maxOperations, std::ostream* trace) {
   ScenarioOutcome outcome;
   const ScenePlan scene = GenerateScene(choices);
-  if (trace)
+  if (trace) {
     *trace << scene.reps.size() << " reps, " << scene.observers.size() << " observers, "
            << scene.stickerCount << " stickers\n";
+    static const char* const kClasses[] = {"bag", "surfacic", "custom", "plain"};
+    for (std::size_t rep = 0; rep < scene.reps.size(); ++rep) {
+      *trace << "rep " << rep << " (" << kClasses[static_cast<int>(scene.reps[rep].repClass)]
+             << "): children";
+      for (int child : scene.reps[rep].children) *trace << ' ' << child;
+      *trace << "; " << describe(scene.reps[rep].stickers) << '\n';
+    }
+    for (const ObserverPlan& observer : scene.observers)
+      *trace << "observer on rep " << observer.root << ", new nodes get flags "
+             << observer.createdNodeFlags << '\n';
+  }
   RoadDriver driver(scene);
   while (outcome.operations < maxOperations && !choices.Exhausted()) {
     const OperationPlan operation = GenerateOperation(choices, scene);
