@@ -24,6 +24,7 @@ cmake --build "$build" --target road_fuzzer
 # libFuzzer pulls the C++ library in ahead of the sanitizers' shared runtime,
 # which still interposes the allocator for every library loaded; its check of
 # that order is therefore off (verify_asan_link_order=0).
+mkdir -p "$build/corpus"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$build/" "$build/corpus" tests/fuzz/corpus
