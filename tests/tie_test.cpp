@@ -215,6 +215,16 @@ TEST_F(TieTest, ReleaseAnswersTheRuntimesCountAlsoWhenItDestroysTheTie) {
   again->Release();
 }
 
+TEST_F(TieTest, WithoutStorageForTheFirstTieNotEvenItsMetaClassIsMade) {
+  REQUIRE_FRESH_MODULE();
+  KELRep* rep = MakeRep();
+  KELScheduleAllocationFailure(0, 1, KELAllocator::Component);
+  EXPECT_EQ(CreateTie(rep), nullptr);
+  EXPECT_TRUE(TieMetaClasses().empty());
+  EXPECT_EQ(KELLiveTieCount(), 0);
+  EXPECT_EQ(Members::References(rep), 1);
+}
+
 TEST_F(TieTest, WithoutStorageNothingIsBuiltAndNothingChanges) {
   Tie::MetaObject();
   KELRep* rep = MakeRep();

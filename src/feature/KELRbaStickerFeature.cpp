@@ -1,12 +1,13 @@
 #include "KELRbaStickerFeature.h"
 
+#include "StickerFeatureIdentity.h"
 #include "StickerListReferences.h"
 
-const unsigned int KELRbaStickerFeature::FeatureId = 6;
-const unsigned int KELRbaStickerFeature::FeatureFlag = 1u << 6;
+const unsigned int KELRbaStickerFeature::FeatureId = kStickerFeatureId;
+const unsigned int KELRbaStickerFeature::FeatureFlag = kStickerFeatureFlag;
 
 KELRbaStickerFeature::KELRbaStickerFeature()
-    : VisSGOccurrenceFeature(6),
+    : VisSGOccurrenceFeature(kStickerFeatureId),
       _Stickers(nullptr),
       _FaceStickers(nullptr),
       _Father(nullptr),
@@ -15,11 +16,14 @@ KELRbaStickerFeature::KELRbaStickerFeature()
       _NextSibling(nullptr) {}
 
 KELRbaStickerFeature::~KELRbaStickerFeature() {
-  DisposeStickerList(_Stickers);
-  DisposeStickerList(_FaceStickers);
-  // Hand the sons to our own father, so that no link is left dangling.
+  // Hand the sons to our own father first, so that no link is left dangling
+  // even while the releases below run a sticker's destructor.
   while (_FirstSon) _FirstSon->SetFather(_Father);
   UnlinkFromFather();
+  DisposeStickerList(_Stickers);
+  _Stickers = nullptr;
+  DisposeStickerList(_FaceStickers);
+  _FaceStickers = nullptr;
 }
 
 KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() const {

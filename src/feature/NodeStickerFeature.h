@@ -1,9 +1,8 @@
 #pragma once
 
 #include "KELRbaStickerFeature.h"
+#include "StickerFeatureIdentity.h"
 #include "VisSGOccurrenceNode.h"
-
-constexpr unsigned int kStickerFeatureFlag = 1u << 6;
 
 // The node's sticker feature, or null. Every feature that a node holds under
 // the sticker flag is a KELRbaStickerFeature.

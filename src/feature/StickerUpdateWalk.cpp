@@ -40,7 +40,6 @@ void KELRbaStickerHandler::UpdateFeature_Recurse(const VisSGOperationContext& co
 
   KELListPtrKELBaseUnknown* stickers = GatherObjectStickers(rep);
   KELListPtrKELBaseUnknown* faceStickers = GatherFaceStickers(rep);
-  KELRbaStickerFeature* const nearestAbove = FindFatherFeature(father);
   KELRbaStickerFeature* const existing = node ? StickerFeatureOf(*node) : nullptr;
 
   KELRbaStickerFeature* childrenFeature = fatherFeature;
@@ -52,7 +51,9 @@ void KELRbaStickerHandler::UpdateFeature_Recurse(const VisSGOperationContext& co
     KELRbaStickerFeature* feature = existing ? existing : new KELRbaStickerFeature;
     feature->SetStickers(stickers);
     feature->SetFaceStickers(faceStickers);
-    feature->SetFather(nearestAbove);
+    // Only a feature that is kept needs the nearest feature above; the
+    // look-up has no effect of its own, so the other rows skip it.
+    feature->SetFather(FindFatherFeature(father));
     childrenFeature = feature;
     if (!existing) {
       if (!node && father) node = observer.CreateNewNodeForRep(*father, rep, &context);

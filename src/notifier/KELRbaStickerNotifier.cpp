@@ -2,14 +2,13 @@
 
 #include "KELMetaClass.h"
 #include "KELRep.h"
+#include "StickerFeatureIdentity.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceUpdateData.h"
 
 namespace {
 KELMetaClass* notifierMeta = nullptr;
-// KELRbaStickerFeature::FeatureId, without the load of the exported constant.
-constexpr unsigned int kStickerFeatureId = 6;
 }  // namespace
 
 // The instance size the runtime is told.

@@ -1,5 +1,7 @@
 #include "TIEKELIRbaObserverNotifierKELRbaStickerNotifier.h"
 
+#include <new>
+
 #include "KELMetaClass.h"
 #include "KELRbaStickerNotifier.h"
 #include "KELTieFunctions.h"
@@ -66,7 +68,12 @@ extern "C" KELBaseUnknown* CreateTIEKELIRbaObserverNotifierKELRbaStickerNotifier
     KELBaseUnknown* object, KELBaseUnknown* second) {
   if (IUnknown* live = Tie_Link(object, second, IID_KELIRbaObserverNotifier))
     return static_cast<KELBaseUnknown*>(live);
+  void* const storage = Tie::operator new(sizeof(Tie));
+  if (!storage) return nullptr;
   // Every operation of a tie reads its meta class: without one, build nothing.
-  if (!Tie::MetaObject()) return nullptr;
-  return new Tie(object, second);
+  if (!Tie::MetaObject()) {
+    Tie::operator delete(storage);
+    return nullptr;
+  }
+  return ::new (storage) Tie(object, second);
 }
