@@ -48,9 +48,15 @@ ScenarioOutcome runSeed(std::uint64_t seed, bool trace) {
 
 }  // namespace
 
-TEST(RandomizedRoad, FixedSeeds) {
-  for (std::uint64_t seed = 1; seed <= kFixedSeeds; ++seed) runSeed(seed, false);
-}
+class RandomizedRoadSeed : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(RandomizedRoadSeed, MatchesTheModel) { runSeed(GetParam(), false); }
+
+INSTANTIATE_TEST_SUITE_P(Fixed, RandomizedRoadSeed,
+                         ::testing::Range<std::uint64_t>(1, kFixedSeeds + 1),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
 
 TEST(RandomizedRoad, SeedRange) {
   const long long first = fromEnvironment("KEL_ROAD_FIRST_SEED", -1);
