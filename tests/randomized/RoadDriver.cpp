@@ -58,9 +58,15 @@ KELListPtrKELBaseUnknown* newList(const PlannedList& planned,
   return list;
 }
 
-}  // namespace
+// The rep's KELIRbaObserverNotifier with a reference, or null.
+KELIRbaObserverNotifier* notifierOf(KELRep& rep) {
+  void* answered = nullptr;
+  rep.QueryInterface(IID_KELIRbaObserverNotifier, &answered);
+  return static_cast<KELIRbaObserverNotifier*>(static_cast<KELBaseUnknown*>(answered));
+}
 
-void FillStickerSource(KELRep& rep, const StickerPlan& stickers,
+// Sets the rep's sticker source up as planned, from a clean start.
+void fillStickerSource(KELRep& rep, const StickerPlan& stickers,
                        const std::vector<KELBaseUnknown*>& pool) {
   KELRepStickerSource& source = rep.GetStickerSource();
   source.Clear();
@@ -80,6 +86,8 @@ void FillStickerSource(KELRep& rep, const StickerPlan& stickers,
   }
 }
 
+}  // namespace
+
 RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
   makeTheSharedNotifier();
   _ComponentsBefore = KELLiveComponentCount();
@@ -89,7 +97,7 @@ RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
   for (std::size_t rep = 0; rep < plan.reps.size(); ++rep) {
     for (int child : plan.reps[rep].children)
       _Reps[rep]->AddChild(child < 0 ? nullptr : _Reps[child]);
-    FillStickerSource(*_Reps[rep], plan.reps[rep].stickers, _Stickers);
+    fillStickerSource(*_Reps[rep], plan.reps[rep].stickers, _Stickers);
   }
   for (const ObserverPlan& observer : plan.observers) {
     _Observers.push_back(std::make_unique<RecordingObserver>(*_Reps[observer.root]));
@@ -159,13 +167,13 @@ void RoadDriver::Run(const OperationPlan& operation) {
   VisSGOccurrenceNode& node = *nodes[operation.node % nodes.size()];
   switch (operation.kind) {
     case Kind::ChangeStickers:
-      FillStickerSource(rep, operation.stickers, _Stickers);
+      fillStickerSource(rep, operation.stickers, _Stickers);
       break;
     case Kind::Notify:
       Notify(rep, operation);
       break;
     case Kind::ChangeAndNotify:
-      FillStickerSource(rep, operation.stickers, _Stickers);
+      fillStickerSource(rep, operation.stickers, _Stickers);
       Notify(rep, operation);
       break;
     case Kind::Update:
@@ -185,16 +193,6 @@ void RoadDriver::Run(const OperationPlan& operation) {
       break;
   }
 }
-
-namespace {
-
-KELIRbaObserverNotifier* notifierOf(KELRep& rep) {
-  void* answered = nullptr;
-  rep.QueryInterface(IID_KELIRbaObserverNotifier, &answered);
-  return static_cast<KELIRbaObserverNotifier*>(static_cast<KELBaseUnknown*>(answered));
-}
-
-}  // namespace
 
 // The road as a component that changed the rep's stickers takes it: the
 // rep's KELIRbaObserverNotifier, NotifyObservers, Release.

@@ -58,7 +58,3 @@ class RoadDriver {
   std::vector<std::string> _RoadFaults;  // seen while an operation runs
   bool _NearestFathers = true;           // every father link is the nearest feature above
 };
-
-// Sets the rep's sticker source up as planned, from a clean start.
-void FillStickerSource(KELRep& rep, const StickerPlan& stickers,
-                       const std::vector<KELBaseUnknown*>& pool);
