@@ -12,6 +12,7 @@
 #include "CountingAllocator.h"
 #include "KELRbaStickerHandler.h"
 #include "VisSGObserver.h"
+#include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
 
 namespace {
@@ -36,15 +37,17 @@ struct MinimalFeature {
   MinimalFeature* _Father;
 };
 
-void reportHeld(benchmark::State& state, const HeldBlocks& held, const HeldBlocks& baseline,
-                double units, const char* unit) {
+// `units` and `baselineUnits`: what each side made (features, records).
+void reportHeld(benchmark::State& state, const HeldBlocks& held, double units,
+                const HeldBlocks& baseline, double baselineUnits, const std::string& unit) {
   if (!held._Complete || !baseline._Complete) state.SkipWithError("trace overflowed");
-  state.counters[std::string("bytes/") + unit] = held._BytesRequested / units;
-  state.counters[std::string("usable_bytes/") + unit] = held._BytesUsable / units;
-  state.counters[std::string("blocks/") + unit] = held._Blocks / units;
-  state.counters[std::string("baseline_bytes/") + unit] = baseline._BytesRequested / units;
-  state.counters["ratio"] =
-      static_cast<double>(held._BytesRequested) / static_cast<double>(baseline._BytesRequested);
+  const double bytes = static_cast<double>(held._BytesRequested) / units;
+  const double baselineBytes = static_cast<double>(baseline._BytesRequested) / baselineUnits;
+  state.counters["bytes/" + unit] = bytes;
+  state.counters["usable_bytes/" + unit] = static_cast<double>(held._BytesUsable) / units;
+  state.counters["blocks/" + unit] = static_cast<double>(held._Blocks) / units;
+  state.counters["baseline_bytes/" + unit] = baselineBytes;
+  state.counters["ratio"] = bytes / baselineBytes;
 }
 
 void BM_FeatureWithTwoStickers(benchmark::State& state) {
@@ -67,7 +70,7 @@ void BM_FeatureWithTwoStickers(benchmark::State& state) {
     for (KELBaseUnknown* sticker : minimal->_Stickers) sticker->Release();
     delete minimal;
   }
-  reportHeld(state, held, baseline, 1, "feature");
+  reportHeld(state, held, 1, baseline, 1, "feature");
   for (KELBaseUnknown* sticker : stickers) sticker->Release();
 }
 
@@ -76,18 +79,26 @@ void BM_FeatureWithTwoStickers(benchmark::State& state) {
 void BM_FirstWalkHeld(benchmark::State& state) {
   const BenchScene& scene = BenchScene::Shared(state.range(0));
   HeldBlocks held, baseline;
+  const long records = scene.OccurrencesWithStickers();
+  long features = 0;
   for (auto _ : state) {
     auto observed = std::make_unique<ObservedScene>(scene);
     BeginHeldTrace();
     observed->Update(scene);
     held = EndHeldTrace();
+    features = 0;
+    for (const VisSGOccurrenceNode* node : observed->_Observer.GetNodes())
+      if (node->GetFeature(KELRbaStickerFeature::FeatureFlag)) ++features;
     BaselineWalk walk(scene);
     BeginHeldTrace();
     walk.Create();
     baseline = EndHeldTrace();
   }
-  reportHeld(state, held, baseline, static_cast<double>(scene.OccurrencesWithStickers()),
+  // A shared rep shown twice under one father has one node there, so the
+  // walk makes fewer features than the baseline makes records.
+  reportHeld(state, held, static_cast<double>(features), baseline, static_cast<double>(records),
              "feature");
+  state.counters["features"] = static_cast<double>(features);
 }
 
 // Heap allocations of a refresh walk per occurrence that has a feature.
