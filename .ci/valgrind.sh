@@ -27,5 +27,9 @@ run_one() {
 }
 export -f run_one
 
-find "$build/tests" -maxdepth 1 -name '*_test' -type f -executable -print0 | sort -z |
-  xargs -0 -P 2 -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
+tests=$(find "$build/tests" -maxdepth 1 -name '*_test' -type f -executable | sort)
+if [[ -z $tests ]]; then
+  echo "no test binaries in $build/tests" >&2
+  exit 1
+fi
+printf '%s\n' "$tests" | xargs -P 2 -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
