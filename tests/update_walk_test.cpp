@@ -191,8 +191,8 @@ TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
     if (c.nodeCreated) {
       EXPECT_EQ(observer.creations[0].father, s.root);
       EXPECT_EQ(observer.creations[0].rep, s.repA);
-      ASSERT_NE(observer.creations[0].context, nullptr);
-      EXPECT_EQ(observer.creations[0].context->_Observer, &observer);
+      EXPECT_NE(observer.creations[0].context, nullptr);
+      EXPECT_EQ(observer.creations[0].contextObserver, &observer);
     }
     VisSGOccurrenceNode* node = s.NodeOfA();
     EXPECT_EQ(node != nullptr, c.before != Before::NoNode || c.nodeCreated);

@@ -2,6 +2,7 @@
 
 #include "StickerRep.h"
 #include "VisSGOccurrenceNode.h"
+#include "VisSGOperationContext.h"
 
 void RecordingObserver::Log(const std::string& call, KELRep& rep) const {
   if (_Log) _Log->push_back(call + " " + NameOf(rep));
@@ -32,7 +33,7 @@ VisSGOccurrenceNode* RecordingObserver::CreateNewNodeForRep(VisSGOccurrenceNode&
   else if (!failNodeCreation)
     node = VisSGObserver::CreateNewNodeForRep(father, rep, context);
   if (node) node->_StateFlags |= createdNodeFlags;
-  creations.push_back({&father, &rep, context, node});
+  creations.push_back({&father, &rep, context, context ? context->_Observer : nullptr, node});
   return node;
 }
 

@@ -34,7 +34,8 @@ class RecordingObserver : public VisSGObserver {
   struct Creation {
     VisSGOccurrenceNode* father;
     KELRep* rep;
-    const VisSGOperationContext* context;
+    const VisSGOperationContext* context;  // dead once the update returns
+    VisSGObserver* contextObserver;        // what the context named, read at the call
     VisSGOccurrenceNode* result;
   };
   std::vector<Creation> creations;
