@@ -13,7 +13,7 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
   Unfold(root);
   BuildIndex();
   for (ShownRep& shown : _Shown) {
-    KELRep* rep = shown._Occurrences.front()->_Rep;
+    KELRep* rep = shown._Rep;
     rep->AddRef();
     VisSGOccurrenceHook::Attach(*rep, shown._Entry, shown._Payloads);
   }
@@ -21,9 +21,8 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
 }
 
 VisSGOccurrenceTree::~VisSGOccurrenceTree() {
-  for (Occurrence& occurrence : _Occurrences) delete occurrence._Node;
   for (ShownRep& shown : _Shown) {
-    KELRep* rep = shown._Occurrences.front()->_Rep;
+    KELRep* rep = shown._Rep;
     VisSGOccurrenceHook::Detach(*rep, shown._Entry, shown._Payloads);
     rep->Release();
   }
@@ -32,6 +31,7 @@ VisSGOccurrenceTree::~VisSGOccurrenceTree() {
 // Depth first without recursion, so that deep rep trees cost no stack.
 void VisSGOccurrenceTree::Unfold(KELRep& root) {
   std::unordered_map<const KELRep*, std::size_t> shownAt;
+  std::vector<std::size_t> shownOf;  // by occurrence
   std::vector<std::pair<KELRep*, Occurrence*>> pending{{&root, nullptr}};
   while (!pending.empty()) {
     auto [rep, parent] = pending.back();
@@ -53,7 +53,7 @@ void VisSGOccurrenceTree::Unfold(KELRep& root) {
       shown._Payloads = {nullptr, &_Observer, {nullptr}};
       shown._LastPayload = nullptr;
     }
-    _Shown[at->second]._Occurrences.push_back(&occurrence);
+    shownOf.push_back(at->second);
 
     // Children go on the stack last first, so that they come out in order.
     // Like every walk of children, the first null child ends them.
@@ -63,6 +63,15 @@ void VisSGOccurrenceTree::Unfold(KELRep& root) {
       pending.emplace_back(children->_Reps[i], &occurrence);
     std::reverse(pending.begin() + first, pending.end());
   }
+  // Each rep's slice of _ByRep, then the occurrences into their slices.
+  std::vector<std::size_t> next(_Shown.size() + 1, 0);
+  for (std::size_t shown : shownOf) ++next[shown + 1];
+  for (std::size_t shown = 1; shown < next.size(); ++shown) next[shown] += next[shown - 1];
+  _ByRep.resize(_Occurrences.size());
+  for (std::size_t shown = 0; shown < _Shown.size(); ++shown)
+    _Shown[shown]._Occurrences = {_ByRep.data() + next[shown], _ByRep.data() + next[shown + 1]};
+  for (std::size_t index = 0; index < shownOf.size(); ++index)
+    _ByRep[next[shownOf[index]]++] = &_Occurrences[index];
   // A subtree ends where the last of its descendants does.
   for (auto it = _Occurrences.rbegin(); it != _Occurrences.rend(); ++it)
     if (it->_Parent) it->_Parent->_End = std::max(it->_Parent->_End, it->_End);
@@ -92,7 +101,7 @@ void VisSGOccurrenceTree::BuildIndex() {
   _Index.assign(std::size_t{1} << bits, {nullptr, nullptr});
   const std::size_t mask = _Index.size() - 1;
   for (ShownRep& shown : _Shown) {
-    const KELRep* rep = shown._Occurrences.front()->_Rep;
+    const KELRep* rep = shown._Rep;
     std::size_t slot = slotOf(rep, _IndexShift);
     while (_Index[slot].first) slot = (slot + 1) & mask;
     _Index[slot] = {rep, &shown};
@@ -160,7 +169,7 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode&
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(Occurrence& occurrence, Occurrence* ancestor,
                                                       ShownRep& shown) {
-  auto* node = new VisSGOccurrenceNode(ancestor ? ancestor->_Node : nullptr);
+  VisSGOccurrenceNode* node = &_Nodes.emplace_back(ancestor ? ancestor->_Node : nullptr);
   occurrence._Node = node;
   if (ancestor) {
     // The ancestor's node children inside this occurrence's subtree now hang

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "VisSGOccurrenceHook.h"
+#include "VisSGOccurrenceNode.h"
 
 class KELRep;
 class VisSGObserver;
-class VisSGOccurrenceNode;
 
 // The occurrences of an observer's root rep: the rep tree unfolded, one
 // occurrence per path from the root. An occurrence may or may not have a
@@ -53,13 +53,21 @@ class VisSGOccurrenceTree {
     std::vector<Occurrence*> _NodeChildren;
   };
 
+  // A rep's occurrences in order: a slice of _ByRep.
+  struct OccurrenceRange {
+    Occurrence* const* begin() const { return _Begin; }
+    Occurrence* const* end() const { return _End; }
+    Occurrence* const* _Begin;
+    Occurrence* const* _End;
+  };
+
   // What the tree keeps for each rep it shows.
   struct ShownRep {
-    const KELRep* _Rep;
+    KELRep* _Rep;
     VisSGObserverEntry _Entry;
     VisSGObserverPayloads _Payloads;
     VisSGPayloadEntry* _LastPayload;
-    std::vector<Occurrence*> _Occurrences;
+    OccurrenceRange _Occurrences;
   };
 
   static Occurrence* MaterialisedAncestor(const Occurrence& occurrence);
@@ -71,6 +79,12 @@ class VisSGOccurrenceTree {
 
   VisSGObserver& _Observer;
   std::deque<Occurrence> _Occurrences;  // stable addresses, depth-first order
+  // Every occurrence once, grouped by rep in the order of _Shown: one block
+  // for all the reps instead of a small array each, near the reps' neighbours.
+  std::vector<Occurrence*> _ByRep;
+  // The materialised nodes, in order of creation: the nodes that a walk
+  // makes lie next to each other, not between its lists and features.
+  std::deque<VisSGOccurrenceNode> _Nodes;
   // In order of first occurrence; the hooks point into them, so nothing is
   // added once the tree is unfolded.
   std::vector<ShownRep> _Shown;
