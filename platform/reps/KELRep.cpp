@@ -27,13 +27,15 @@ KELRep::~KELRep() {
   }
 }
 
+// The source's answer is tested before the identifier: most reps answer
+// neither interface, and their requests go straight to the runtime.
 HRESULT KELRep::QueryInterface(const GUID& iid, void** out) {
-  if (out && iid == KELIRdgObject::ClassId() && _StickerSource.AnswersObject()) {
+  if (out && _StickerSource.AnswersObject() && iid == KELIRdgObject::ClassId()) {
     AddRef();
     *out = static_cast<KELIRdgObject*>(&_ObjectFacet);
     return S_OK;
   }
-  if (out && iid == KELIRdgGeometry::ClassId() && _StickerSource.AnswersGeometry()) {
+  if (out && _StickerSource.AnswersGeometry() && iid == KELIRdgGeometry::ClassId()) {
     AddRef();
     *out = static_cast<KELIRdgGeometry*>(&_GeometryFacet);
     return S_OK;
