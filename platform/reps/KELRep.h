@@ -5,10 +5,10 @@
 #include "KELBaseUnknown.h"
 #include "KELRepFacets.h"
 #include "KELRepStickerSource.h"
+#include "VisSGOccurrenceHook.h"
 
 class KELListPtrKELBaseUnknown;
 class KELRep;
-class VisSGOccurrenceHook;
 
 // A rep's children: the count first, then the array of child reps.
 struct KELRepChildren {
@@ -43,9 +43,16 @@ class KELRep : public KELBaseUnknown {
   virtual HRESULT GetStickersOfFace(int face, KELListPtrKELBaseUnknown** stickers);
 
   KELRepStickerSource& GetStickerSource() { return _StickerSource; }
+  // The hook that observers give the rep while it has none.
+  VisSGOccurrenceHook& OwnHook() { return _OwnHook; }
 
-  // Null while no observer shows the rep. Observers create and delete it.
+  // Null while no observer shows the rep. Observers set it, to the rep's own
+  // hook when it has none, and take that off again once it links nothing.
   VisSGOccurrenceHook* _Hook;
+
+ private:
+  // Next to _Hook, so that finding the rep's nodes loads no other block.
+  VisSGOccurrenceHook _OwnHook;
 
  protected:
   ~KELRep() override;

@@ -34,10 +34,7 @@ const VisSGCompactList* VisSGOccurrenceHook::GetPayloads(VisSGObserver* observer
 
 void VisSGOccurrenceHook::Attach(KELRep& rep, VisSGObserverEntry& entry,
                                  VisSGObserverPayloads& payloads) {
-  if (!rep._Hook) {
-    rep._Hook = new VisSGOccurrenceHook;
-    rep._Hook->_CreatedByAttach = true;
-  }
+  if (!rep._Hook) rep._Hook = &rep.OwnHook();
   append(rep._Hook->_FirstObserver, entry);
   append(rep._Hook->_FirstPayloads, payloads);
 }
@@ -48,8 +45,6 @@ void VisSGOccurrenceHook::Detach(KELRep& rep, VisSGObserverEntry& entry,
   if (!hook) return;
   unlink(hook->_FirstObserver, entry);
   unlink(hook->_FirstPayloads, payloads);
-  if (hook->_CreatedByAttach && !hook->_FirstObserver && !hook->_FirstPayloads) {
-    delete hook;
+  if (hook == &rep.OwnHook() && !hook->_FirstObserver && !hook->_FirstPayloads)
     rep._Hook = nullptr;
-  }
 }

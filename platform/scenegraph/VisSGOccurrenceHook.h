@@ -40,15 +40,12 @@ class VisSGOccurrenceHook {
   // The rep's nodes in `observer`, or null when the observer does not show it.
   const VisSGCompactList* GetPayloads(VisSGObserver* observer) const;
 
-  // Appends an observer's entry and payload record to the rep's hook,
-  // creating the hook when the rep has none.
+  // Appends an observer's entry and payload record to the rep's hook; a rep
+  // without hook gets its own (see KELRep::OwnHook).
   static void Attach(KELRep& rep, VisSGObserverEntry& entry, VisSGObserverPayloads& payloads);
-  // Unlinks them again; a hook created by Attach goes when it links nothing.
+  // Unlinks them again; the rep's own hook is taken off once it links nothing.
   static void Detach(KELRep& rep, VisSGObserverEntry& entry, VisSGObserverPayloads& payloads);
 
   VisSGObserverEntry* _FirstObserver = nullptr;
   VisSGObserverPayloads* _FirstPayloads = nullptr;
-
- private:
-  bool _CreatedByAttach = false;
 };
