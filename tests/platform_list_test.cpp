@@ -44,7 +44,8 @@ TEST(PlatformList, AppendingAListAddsItsElementsInOrder) {
   a.Append(Fake(1));
   for (int i = 2; i <= 6; ++i) b.Append(Fake(i));
   EXPECT_EQ(a.Append(b), 6);
-  EXPECT_EQ(Contents(a), std::vector<KELBaseUnknown*>({Fake(1), Fake(2), Fake(3), Fake(4), Fake(5), Fake(6)}));
+  EXPECT_EQ(Contents(a),
+            std::vector<KELBaseUnknown*>({Fake(1), Fake(2), Fake(3), Fake(4), Fake(5), Fake(6)}));
   // Appending a list to itself doubles it.
   EXPECT_EQ(b.Append(b), 10);
   EXPECT_EQ(b[6], Fake(2));

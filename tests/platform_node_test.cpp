@@ -23,7 +23,8 @@ TEST(PlatformNode, HoldsOneFeaturePerKindInAnyOrder) {
   EXPECT_EQ(node.RemoveFeature(1u << 6), nullptr);
   EXPECT_EQ(node.GetFeature(1u << 9), &f9);
   EXPECT_EQ(node.GetFeature(1u << 31), &f31);
-  for (unsigned int flag : {1u << 0, 1u << 9, 1u << 31}) EXPECT_NE(node.RemoveFeature(flag), nullptr);
+  for (unsigned int flag : {1u << 0, 1u << 9, 1u << 31})
+    EXPECT_NE(node.RemoveFeature(flag), nullptr);
   EXPECT_EQ(node.GetFeatureMask(), 0u);
 }
 

@@ -45,6 +45,5 @@ void VisSGOccurrenceHook::Detach(KELRep& rep, VisSGObserverEntry& entry,
   if (!hook) return;
   unlink(hook->_FirstObserver, entry);
   unlink(hook->_FirstPayloads, payloads);
-  if (hook == &rep.OwnHook() && !hook->_FirstObserver && !hook->_FirstPayloads)
-    rep._Hook = nullptr;
+  if (hook == &rep.OwnHook() && !hook->_FirstObserver && !hook->_FirstPayloads) rep._Hook = nullptr;
 }

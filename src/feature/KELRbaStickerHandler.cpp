@@ -16,7 +16,8 @@ KELRbaStickerFeature* newFeatureBelow(const VisSGOccurrenceNode* node) {
 
 }  // namespace
 
-KELRbaStickerHandler::KELRbaStickerHandler() : VisSGOccurrenceFeatureGenericHandler(kStickerFeatureId, 1) {}
+KELRbaStickerHandler::KELRbaStickerHandler()
+    : VisSGOccurrenceFeatureGenericHandler(kStickerFeatureId, 1) {}
 
 KELRbaStickerHandler::KELRbaStickerHandler(const KELRbaStickerHandler& other) = default;
 
