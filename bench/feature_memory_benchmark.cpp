@@ -11,23 +11,12 @@
 #include "BenchSticker.h"
 #include "CountingAllocator.h"
 #include "KELRbaStickerHandler.h"
+#include "ObservedScene.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
 
 namespace {
-
-struct ObservedScene {
-  explicit ObservedScene(const BenchScene& scene) : _Observer(scene.Root()) {
-    _Observer.RegisterHandler(KELRbaStickerFeature::FeatureId, &_Handler);
-    _Context._Observer = &_Observer;
-  }
-  void Update(const BenchScene& scene) { _Handler.UpdateFeature(_Context, scene.Root()); }
-
-  KELRbaStickerHandler _Handler;
-  VisSGObserver _Observer;
-  VisSGOccurrenceUpdateContext _Context;
-};
 
 // The least a feature with two stickers needs, written by hand: the sticker
 // vector, a slot for the face stickers and the father link.

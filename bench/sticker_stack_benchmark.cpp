@@ -9,6 +9,7 @@
 #include "BenchSticker.h"
 #include "KELRbaStickerFeature.h"
 #include "PairedTiming.h"
+#include "StickerListReferences.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void BM_GetStack(benchmark::State& state) {
             }
           }
         });
-    for (KELListPtrKELBaseUnknown* stack : stacks) BaselineDispose(stack);
+    for (KELListPtrKELBaseUnknown* stack : stacks) DisposeStickerList(stack);
     for (std::vector<KELBaseUnknown*>& vector : vectors)
       for (KELBaseUnknown* sticker : vector) sticker->Release();
   }

@@ -9,25 +9,12 @@
 #include "BaselineWalk.h"
 #include "BenchScene.h"
 #include "KELRbaStickerHandler.h"
+#include "ObservedScene.h"
 #include "PairedTiming.h"
 #include "VisSGObserver.h"
 #include "VisSGOperationContext.h"
 
 namespace {
-
-// An observer of the scene with the sticker handler registered, as a host
-// sets one up.
-struct ObservedScene {
-  explicit ObservedScene(const BenchScene& scene) : _Observer(scene.Root()) {
-    _Observer.RegisterHandler(KELRbaStickerFeature::FeatureId, &_Handler);
-    _Context._Observer = &_Observer;
-  }
-  void Update(const BenchScene& scene) { _Handler.UpdateFeature(_Context, scene.Root()); }
-
-  KELRbaStickerHandler _Handler;  // outlives the observer, which erases through it
-  VisSGObserver _Observer;
-  VisSGOccurrenceUpdateContext _Context;
-};
 
 void reportScene(benchmark::State& state, const BenchScene& scene, const PairedTiming& timing) {
   timing.Report(state, static_cast<double>(scene.OccurrenceCount()), "occurrence");

@@ -1,32 +1,17 @@
 #include "BaselineWalk.h"
 
 #include "KELListPtrKELBaseUnknown.h"
-
-KELListPtrKELBaseUnknown* BaselineCopy(const KELListPtrKELBaseUnknown& source) {
-  auto* copy = new KELListPtrKELBaseUnknown(source);
-  const int count = copy->Size();
-  for (int position = 1; position <= count; ++position)
-    if (KELBaseUnknown* sticker = (*copy)[position]) sticker->AddRef();
-  return copy;
-}
-
-void BaselineDispose(KELListPtrKELBaseUnknown* list) {
-  if (!list) return;
-  const int count = list->Size();
-  for (int position = 1; position <= count; ++position)
-    if (KELBaseUnknown* sticker = (*list)[position]) sticker->Release();
-  delete list;
-}
+#include "StickerListReferences.h"
 
 KELListPtrKELBaseUnknown* BaselineHandOutObjects(const BenchRepStickers& stickers) {
-  return stickers._Objects ? BaselineCopy(*stickers._Objects) : nullptr;
+  return stickers._Objects ? CopyStickerList(*stickers._Objects) : nullptr;
 }
 
 KELListPtrKELBaseUnknown* BaselineHandOutFaces(const BenchRepStickers& stickers) {
   KELListPtrKELBaseUnknown* chained = nullptr;
   for (const KELListPtrKELBaseUnknown* face : stickers._Faces) {
     if (!face) continue;
-    KELListPtrKELBaseUnknown* handed = BaselineCopy(*face);
+    KELListPtrKELBaseUnknown* handed = CopyStickerList(*face);
     if (!chained) chained = new KELListPtrKELBaseUnknown(0);
     chained->Append(*handed);
     delete handed;  // its references move to the chained list
@@ -39,9 +24,9 @@ namespace {
 // The feature's side: its old list goes, a copy of the handed-out one comes,
 // and the handed-out one is disposed of.
 void replace(KELListPtrKELBaseUnknown*& held, KELListPtrKELBaseUnknown* handed) {
-  BaselineDispose(held);
-  held = handed ? BaselineCopy(*handed) : nullptr;
-  BaselineDispose(handed);
+  DisposeStickerList(held);
+  held = handed ? CopyStickerList(*handed) : nullptr;
+  DisposeStickerList(handed);
 }
 
 }  // namespace
@@ -75,8 +60,8 @@ void BaselineWalk::Refresh() {
 void BaselineWalk::Clear() {
   for (Record*& record : _Records) {
     if (!record) continue;
-    BaselineDispose(record->_Objects);
-    BaselineDispose(record->_Faces);
+    DisposeStickerList(record->_Objects);
+    DisposeStickerList(record->_Faces);
     delete record;
     record = nullptr;
   }

@@ -35,9 +35,6 @@ class BaselineWalk {
   std::vector<Record*> _Records;  // by occurrence
 };
 
-// The hand-written list work that the baselines share.
-KELListPtrKELBaseUnknown* BaselineCopy(const KELListPtrKELBaseUnknown& source);
-void BaselineDispose(KELListPtrKELBaseUnknown* list);
 // What a rep's two interfaces hand out, gathered: the object list and the
 // faces' lists chained into one (null when no face gives a list).
 KELListPtrKELBaseUnknown* BaselineHandOutObjects(const BenchRepStickers& stickers);

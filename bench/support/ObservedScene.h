@@ -1,0 +1,21 @@
+#pragma once
+
+#include "BenchScene.h"
+#include "KELRbaStickerFeature.h"
+#include "KELRbaStickerHandler.h"
+#include "VisSGObserver.h"
+#include "VisSGOperationContext.h"
+
+// An observer of the scene with the sticker handler registered, as a host
+// sets one up.
+struct ObservedScene {
+  explicit ObservedScene(const BenchScene& scene) : _Observer(scene.Root()) {
+    _Observer.RegisterHandler(KELRbaStickerFeature::FeatureId, &_Handler);
+    _Context._Observer = &_Observer;
+  }
+  void Update(const BenchScene& scene) { _Handler.UpdateFeature(_Context, scene.Root()); }
+
+  KELRbaStickerHandler _Handler;  // outlives the observer, which erases through it
+  VisSGObserver _Observer;
+  VisSGOccurrenceUpdateContext _Context;
+};
