@@ -171,19 +171,17 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(Occurrence& occurrence, Oc
                                                       ShownRep& shown) {
   VisSGOccurrenceNode* node = &_Nodes.emplace_back(ancestor ? ancestor->_Node : nullptr);
   occurrence._Node = node;
-  if (ancestor) {
-    // The ancestor's node children inside this occurrence's subtree now hang
-    // under the new node.
-    auto& siblings = ancestor->_NodeChildren;
-    const auto first = std::lower_bound(
-        siblings.begin(), siblings.end(), occurrence._Index,
-        [](const Occurrence* sibling, int index) { return sibling->_Index < index; });
-    auto last = first;
-    for (; last != siblings.end() && (*last)->_Index < occurrence._End; ++last)
-      (*last)->_Node->_Parent = node;
-    occurrence._NodeChildren.assign(first, last);
-    siblings.insert(siblings.erase(first, last), &occurrence);
+  auto at = _Materialised.end();
+  if (!_Materialised.empty() && _Materialised.back()->_Index > occurrence._Index) {
+    // Out of walk order: the ancestor's node children inside this
+    // occurrence's subtree, if any, now hang under the new node.
+    at = std::lower_bound(
+        _Materialised.begin(), _Materialised.end(), occurrence._Index,
+        [](const Occurrence* materialised, int index) { return materialised->_Index < index; });
+    for (auto it = at; it != _Materialised.end() && (*it)->_Index < occurrence._End; ++it)
+      if ((*it)->_Node->_Parent == node->_Parent) (*it)->_Node->_Parent = node;
   }
+  _Materialised.insert(at, &occurrence);
   occurrence._Payload = {nullptr, node};
   if (shown._LastPayload)
     shown._LastPayload->_Next = &occurrence._Payload;
@@ -195,7 +193,7 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(Occurrence& occurrence, Oc
 
 std::vector<VisSGOccurrenceNode*> VisSGOccurrenceTree::Nodes() const {
   std::vector<VisSGOccurrenceNode*> nodes;
-  for (const Occurrence& occurrence : _Occurrences)
-    if (occurrence._Node) nodes.push_back(occurrence._Node);
+  nodes.reserve(_Materialised.size());
+  for (const Occurrence* occurrence : _Materialised) nodes.push_back(occurrence->_Node);
   return nodes;
 }

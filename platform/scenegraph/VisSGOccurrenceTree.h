@@ -49,8 +49,6 @@ class VisSGOccurrenceTree {
     int _Index;                  // depth-first position
     int _End;                    // one past the last position of its subtree
     VisSGPayloadEntry _Payload;  // the node's entry in the rep's payload list
-    // The materialised occurrences whose father node is this one's node, by position.
-    std::vector<Occurrence*> _NodeChildren;
   };
 
   // A rep's occurrences in order: a slice of _ByRep.
@@ -85,6 +83,9 @@ class VisSGOccurrenceTree {
   // The materialised nodes, in order of creation: the nodes that a walk
   // makes lie next to each other, not between its lists and features.
   std::deque<VisSGOccurrenceNode> _Nodes;
+  // The materialised occurrences by position. A walk materialises in that
+  // order, so a new one is mostly appended, with no descendant to re-link.
+  std::vector<Occurrence*> _Materialised;
   // In order of first occurrence; the hooks point into them, so nothing is
   // added once the tree is unfolded.
   std::vector<ShownRep> _Shown;
