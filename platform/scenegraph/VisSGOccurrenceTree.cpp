@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -108,15 +109,17 @@ void VisSGOccurrenceTree::BuildIndex() {
   }
 }
 
-// The ShownRep whose payload record `record` is, or null when it is not one of ours.
-VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::OwnerOf(
+// The ShownRep whose payload record `record` is, or null when it is not one
+// of ours. Inline: Find asks at every step of a walk.
+inline VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::OwnerOf(
     const VisSGObserverPayloads& record) const {
-  const auto first = reinterpret_cast<std::uintptr_t>(&_Shown.front()._Payloads);
+  static_assert(std::is_standard_layout_v<ShownRep>, "a record must lead to its ShownRep");
+  // A record that lies in _Shown is the first member of one of its elements.
+  const auto first = reinterpret_cast<std::uintptr_t>(_Shown.data());
+  const auto end = reinterpret_cast<std::uintptr_t>(_Shown.data() + _Shown.size());
   const auto at = reinterpret_cast<std::uintptr_t>(&record);
-  if (at < first) return nullptr;
-  const std::size_t index = (at - first) / sizeof(ShownRep);
-  if (index >= _Shown.size() || &_Shown[index]._Payloads != &record) return nullptr;
-  return const_cast<ShownRep*>(&_Shown[index]);
+  if (at < first || at >= end) return nullptr;
+  return reinterpret_cast<ShownRep*>(const_cast<VisSGObserverPayloads*>(&record));
 }
 
 VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::Find(const KELRep& rep) const {

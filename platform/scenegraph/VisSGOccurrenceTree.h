@@ -59,11 +59,12 @@ class VisSGOccurrenceTree {
     Occurrence* const* _End;
   };
 
-  // What the tree keeps for each rep it shows.
+  // What the tree keeps for each rep it shows. The payload record comes
+  // first, so that a record found in a hook leads back to it.
   struct ShownRep {
+    VisSGObserverPayloads _Payloads;
     KELRep* _Rep;
     VisSGObserverEntry _Entry;
-    VisSGObserverPayloads _Payloads;
     VisSGPayloadEntry* _LastPayload;
     OccurrenceRange _Occurrences;
   };
