@@ -4,14 +4,14 @@
 #include "StickerListReferences.h"
 
 KELListPtrKELBaseUnknown* BaselineHandOutObjects(const BenchRepStickers& stickers) {
-  return stickers._Objects ? CopyStickerList(*stickers._Objects) : nullptr;
+  return CopyStickerList(stickers._Objects);
 }
 
 KELListPtrKELBaseUnknown* BaselineHandOutFaces(const BenchRepStickers& stickers) {
   KELListPtrKELBaseUnknown* chained = nullptr;
   for (const KELListPtrKELBaseUnknown* face : stickers._Faces) {
     if (!face) continue;
-    KELListPtrKELBaseUnknown* handed = CopyStickerList(*face);
+    KELListPtrKELBaseUnknown* handed = CopyStickerList(face);
     if (!chained) chained = new KELListPtrKELBaseUnknown(0);
     chained->Append(*handed);
     delete handed;  // its references move to the chained list
@@ -25,7 +25,7 @@ namespace {
 // and the handed-out one is disposed of.
 void replace(KELListPtrKELBaseUnknown*& held, KELListPtrKELBaseUnknown* handed) {
   DisposeStickerList(held);
-  held = handed ? CopyStickerList(*handed) : nullptr;
+  held = CopyStickerList(handed);
   DisposeStickerList(handed);
 }
 

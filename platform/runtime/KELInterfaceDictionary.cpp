@@ -12,18 +12,20 @@ std::vector<KELDictionaryEntry>& entries() {
   return all;
 }
 
+bool provides(const KELDictionaryEntry& entry, const GUID& iid) {
+  return entry._Interface && entry._Interface->_ClassId && *entry._Interface->_ClassId == iid;
+}
+
 const KELDictionaryEntry* findEntry(const KELMetaClass* implementation, const GUID& iid) {
   for (const KELDictionaryEntry& entry : entries())
-    if (entry._Implementation == implementation && entry._CreationFunction && entry._Interface &&
-        entry._Interface->_ClassId && *entry._Interface->_ClassId == iid)
+    if (entry._Implementation == implementation && entry._CreationFunction && provides(entry, iid))
       return &entry;
   return nullptr;
 }
 
 bool anyEntryProvides(const GUID& iid) {
   for (const KELDictionaryEntry& entry : entries())
-    if (entry._Interface && entry._Interface->_ClassId && *entry._Interface->_ClassId == iid)
-      return true;
+    if (provides(entry, iid)) return true;
   return false;
 }
 

@@ -15,37 +15,40 @@ KELRbaStickerFeature::KELRbaStickerFeature()
       _PreviousSibling(nullptr),
       _NextSibling(nullptr) {}
 
+namespace {
+// Disposes of the held list, then holds a copy of `with` (or nothing). The
+// old references go before the new ones are taken: an element in both lists
+// survives in between on the reference of the caller's list.
+void ReplaceHeld(KELListPtrKELBaseUnknown*& held, const KELListPtrKELBaseUnknown* with) {
+  DisposeStickerList(held);
+  held = nullptr;  // stays so if the copy's allocation throws
+  held = CopyStickerList(with);
+}
+}  // namespace
+
 KELRbaStickerFeature::~KELRbaStickerFeature() {
   // Hand the sons to our own father first, so that no link is left dangling
   // even while the releases below run a sticker's destructor.
   while (_FirstSon) _FirstSon->SetFather(_Father);
   UnlinkFromFather();
-  DisposeStickerList(_Stickers);
-  _Stickers = nullptr;
-  DisposeStickerList(_FaceStickers);
-  _FaceStickers = nullptr;
+  ReplaceHeld(_Stickers, nullptr);
+  ReplaceHeld(_FaceStickers, nullptr);
 }
 
 KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() const {
-  return _Stickers ? CopyStickerList(*_Stickers) : nullptr;
+  return CopyStickerList(_Stickers);
 }
 
 KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetFaceStickers() const {
-  return _FaceStickers ? CopyStickerList(*_FaceStickers) : nullptr;
+  return CopyStickerList(_FaceStickers);
 }
 
-// The held list is released before the copy takes its references: an element
-// in both lists survives in between on the reference of the caller's list.
 void KELRbaStickerFeature::SetStickers(KELListPtrKELBaseUnknown* stickers) {
-  DisposeStickerList(_Stickers);
-  _Stickers = nullptr;
-  if (stickers) _Stickers = CopyStickerList(*stickers);
+  ReplaceHeld(_Stickers, stickers);
 }
 
 void KELRbaStickerFeature::SetFaceStickers(KELListPtrKELBaseUnknown* stickers) {
-  DisposeStickerList(_FaceStickers);
-  _FaceStickers = nullptr;
-  if (stickers) _FaceStickers = CopyStickerList(*stickers);
+  ReplaceHeld(_FaceStickers, stickers);
 }
 
 void KELRbaStickerFeature::SetFather(KELRbaStickerFeature* father) {

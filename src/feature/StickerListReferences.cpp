@@ -2,8 +2,9 @@
 
 #include "KELListPtrKELBaseUnknown.h"
 
-KELListPtrKELBaseUnknown* CopyStickerList(const KELListPtrKELBaseUnknown& source) {
-  auto* copy = new KELListPtrKELBaseUnknown(source);
+KELListPtrKELBaseUnknown* CopyStickerList(const KELListPtrKELBaseUnknown* source) {
+  if (!source) return nullptr;
+  auto* copy = new KELListPtrKELBaseUnknown(*source);
   const int count = copy->Size();
   for (int position = 1; position <= count; ++position)
     if (KELBaseUnknown* sticker = (*copy)[position]) sticker->AddRef();

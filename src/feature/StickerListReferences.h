@@ -5,8 +5,9 @@ class KELListPtrKELBaseUnknown;
 // The reference rule of sticker lists: a list that the module holds or hands
 // out carries one reference per non-null element.
 
-// A new list with the elements of `source`, and one new reference each.
-KELListPtrKELBaseUnknown* CopyStickerList(const KELListPtrKELBaseUnknown& source);
+// A new list with the elements of `source`, and one new reference each; null
+// for null.
+KELListPtrKELBaseUnknown* CopyStickerList(const KELListPtrKELBaseUnknown* source);
 
 // Releases each non-null element (positions 1 up to the count), then deletes
 // the list. Null does nothing.
