@@ -18,6 +18,7 @@
 #include "KELListPtrKELBaseUnknown.h"
 #include "KELRbaStickerHandler.h"
 #include "KELRep.h"
+#include "ObservedScene.h"
 #include "PairedTiming.h"
 #include "VisSGObserver.h"
 #include "VisSGOperationContext.h"
@@ -111,18 +112,14 @@ class PeerScene {
 
 void BM_RefreshAgainstOpenSceneGraph(benchmark::State& state) {
   const BenchScene& scene = BenchScene::Shared(state.range(0));
-  KELRbaStickerHandler handler;
-  VisSGObserver observer(scene.Root());
-  observer.RegisterHandler(KELRbaStickerFeature::FeatureId, &handler);
-  VisSGOccurrenceUpdateContext context;
-  context._Observer = &observer;
-  handler.UpdateFeature(context, scene.Root());
+  ObservedScene observed(scene);
+  observed.Update(scene);
   PeerScene peer(scene);
   peer.Refresh();
   PairedTiming timing;
   for (auto _ : state)
     timing.Run(
-        state, [&] { handler.UpdateFeature(context, scene.Root()); }, [&] { peer.Refresh(); });
+        state, [&] { observed.Update(scene); }, [&] { peer.Refresh(); });
   timing.Report(state, static_cast<double>(scene.OccurrenceCount()), "occurrence");
   state.counters["ours/peer"] = state.counters["ratio"];
   state.counters.erase("ratio");

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "BaselineWalk.h"
 #include "BenchSticker.h"
 #include "KELRbaStickerFeature.h"
 #include "PairedTiming.h"

@@ -18,18 +18,6 @@ namespace {
 using Names = std::optional<std::vector<std::string>>;
 using Calls = std::vector<std::string>;
 
-Names names(const std::optional<std::vector<KELBaseUnknown*>>& elements) {
-  if (!elements) return std::nullopt;
-  std::vector<std::string> result;
-  for (KELBaseUnknown* element : *elements)
-    result.push_back(element ? static_cast<CountingSticker*>(element)->Name() : "null");
-  return result;
-}
-
-std::vector<std::string> names(const std::vector<KELBaseUnknown*>& elements) {
-  return *names(std::optional<std::vector<KELBaseUnknown*>>(elements));
-}
-
 // A scene whose root node will receive the feature under test, so that the
 // scene counts the feature's references.
 struct CreationScene {
@@ -171,8 +159,8 @@ TEST(StickerHandler, CreateFeatureRecordsWhatTheRepHandsOut) {
     }
     ASSERT_NE(feature, nullptr);
     ASSERT_EQ(s.RootNode()->AddFeature(feature), 1);
-    EXPECT_EQ(names(StickerScene::ObjectStickersAt(s.RootNode())), c.objects);
-    EXPECT_EQ(names(StickerScene::FaceStickersAt(s.RootNode())), c.faces);
+    EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(s.RootNode())), c.objects);
+    EXPECT_EQ(StickerNames(StickerScene::FaceStickersAt(s.RootNode())), c.faces);
     s.scene.ExpectReferencesMatchHolders();
   }
 }
@@ -187,8 +175,8 @@ TEST(StickerHandler, BaseTypedCreateFeatureGivesTheSameFeatureOrNull) {
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->GetFeatureId(), 6u);
   auto* feature = static_cast<KELRbaStickerFeature*>(created);
-  EXPECT_EQ(static_cast<VisSGOccurrenceFeature*>(feature), created);
   ASSERT_EQ(s.RootNode()->AddFeature(created), 1);
+  EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(s.RootNode())), Names({"s1"}));
   EXPECT_EQ(StickerScene::FeatureAt(s.RootNode()), feature);
   s.scene.ExpectReferencesMatchHolders();
 }
@@ -216,7 +204,7 @@ TEST(StickerHandler, CreatedFeatureLinksToTheNearestFeatureAtOrAboveTheNode) {
     ASSERT_NE(feature, nullptr);
     OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
     feature->GetStack(stack.get());
-    EXPECT_EQ(names(Elements(stack.get())), c.stack);
+    EXPECT_EQ(StickerNames(Elements(stack.get())), c.stack);
     stack.reset();
     delete feature;
   }
@@ -228,7 +216,7 @@ TEST(StickerHandler, CreatedFeatureLinksToTheNearestFeatureAtOrAboveTheNode) {
   KELRbaStickerFeature* feature = s.Create(below);
   OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
   feature->GetStack(stack.get());
-  EXPECT_EQ(names(Elements(stack.get())), (std::vector<std::string>{"s1", "f1", "s2"}));
+  EXPECT_EQ(StickerNames(Elements(stack.get())), (std::vector<std::string>{"s1", "f1", "s2"}));
   stack.reset();
   delete feature;
   s.scene.ExpectReferencesMatchHolders();

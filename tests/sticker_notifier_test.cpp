@@ -44,14 +44,19 @@ TEST(StickerNotifier, AnswersItsClassThroughItsMetaClass) {
   EXPECT_EQ(notifier->GetClassMeta(), meta);
   EXPECT_STREQ(notifier->IsA(), "KELRbaStickerNotifier");
   EXPECT_EQ(notifier->IsA(), meta->_ClassName);
-  for (const char* name :
-       {"KELRbaStickerNotifier", "KELBaseUnknown", "KEL3DBagRep", "KELRbaStickerNotifierX", ""}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(notifier->IsAKindOf(name), meta->IsAKindOf(name));
+  const struct {
+    const char* name;
+    int kind;
+  } cases[] = {{"KELRbaStickerNotifier", 1},
+               {"KELBaseUnknown", 1},
+               {"KEL3DBagRep", 0},  // an extension is not a kind of what it extends
+               {"KELRbaStickerNotifierX", 0},
+               {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(notifier->IsAKindOf(c.name), c.kind);
+    EXPECT_EQ(notifier->IsAKindOf(c.name), meta->IsAKindOf(c.name));
   }
-  EXPECT_EQ(notifier->IsAKindOf("KELBaseUnknown"), 1);
-  EXPECT_EQ(notifier->IsAKindOf("KEL3DBagRep"), 0)
-      << "an extension is not a kind of what it extends";
   EXPECT_EQ(notifier->Release(), 0u) << "a new notifier holds its creator's reference only";
 }
 

@@ -21,18 +21,6 @@ namespace {
 using Names = std::vector<std::string>;
 using Nodes = std::vector<VisSGOccurrenceNode*>;
 
-Names names(const std::vector<KELBaseUnknown*>& elements) {
-  Names result;
-  for (KELBaseUnknown* element : elements)
-    result.push_back(element ? static_cast<CountingSticker*>(element)->Name() : "null");
-  return result;
-}
-
-std::optional<Names> names(const std::optional<std::vector<KELBaseUnknown*>>& elements) {
-  if (!elements) return std::nullopt;
-  return names(*elements);
-}
-
 // How many times the walk asked the rep for its object stickers.
 int timesAsked(const StickerScene& scene, const std::string& rep) {
   return static_cast<int>(
@@ -201,10 +189,10 @@ TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
     if (c.sameFeature) {
       EXPECT_EQ(feature, before);
     }
-    EXPECT_EQ(names(StickerScene::ObjectStickersAt(node)), c.objects);
-    EXPECT_EQ(names(StickerScene::FaceStickersAt(node)), c.faces);
+    EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(node)), c.objects);
+    EXPECT_EQ(StickerNames(StickerScene::FaceStickersAt(node)), c.faces);
     EXPECT_EQ(timesAsked(s.scene, "C"), 1);
-    EXPECT_EQ(names(StickerScene::StackAt(s.NodeOfC())), c.childStack);
+    EXPECT_EQ(StickerNames(StickerScene::StackAt(s.NodeOfC())), c.childStack);
     s.scene.ExpectReferencesMatchHolders();
   }
 }
@@ -233,7 +221,7 @@ struct SharedScene {
     return rep;
   }
   Names StackOfS(VisSGOccurrenceNode* father) {
-    return names(StickerScene::StackAt(nodeOf(scene, s, father)));
+    return StickerNames(StickerScene::StackAt(nodeOf(scene, s, father)));
   }
 
   StickerScene scene;
@@ -314,7 +302,7 @@ TEST(UpdateWalk, WithoutFatherNodesTheStepRunsOnTheRepsFirstNode) {
   shared.scene.Update(shared.s);
 
   EXPECT_EQ(timesAsked(shared.scene, "S"), 1);
-  EXPECT_EQ(names(StickerScene::StackAt(first)), (Names{"s2"})) << "no father feature";
+  EXPECT_EQ(StickerNames(StickerScene::StackAt(first)), (Names{"s2"})) << "no father feature";
   EXPECT_EQ(shared.StackOfS(shared.p2Node), (Names{"s", "p2", "r"})) << "the other node untouched";
   EXPECT_EQ(timesAsked(shared.scene, "T"), 1) << "the children are visited under that node";
   shared.scene.ExpectReferencesMatchHolders();
@@ -447,7 +435,7 @@ TEST(UpdateWalk, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFa
 
   observer.failNodeCreation = false;
   s.scene.Update(s.repR);
-  EXPECT_EQ(names(StickerScene::StackAt(s.NodeOfC())), (Names{"c", "a1", "r"}));
+  EXPECT_EQ(StickerNames(StickerScene::StackAt(s.NodeOfC())), (Names{"c", "a1", "r"}));
   s.scene.ExpectReferencesMatchHolders();
 }
 
@@ -468,7 +456,7 @@ TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
   };
   s.scene.Update(s.repA);
   EXPECT_EQ(StickerScene::FeatureAt(&taken), kept);
-  EXPECT_EQ(names(StickerScene::ObjectStickersAt(&taken)), (Names{"x"}));
+  EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(&taken)), (Names{"x"}));
   EXPECT_EQ(x->References(), 1 + 1 + 1) << "pool, H's source, the kept feature";
   EXPECT_EQ(s.a1->References(), 1 + 1) << "pool and A's source: the refused feature is gone";
   s.scene.handler.EraseFeature(context, taken);
@@ -509,21 +497,21 @@ TEST(UpdateWalk, FatherLinksFollowRefreshCreationAndErasure) {
   VisSGOccurrenceNode* aNode = nodeOf(scene, a, root);
   VisSGOccurrenceNode* bNode = nodeOf(scene, b, aNode);
   VisSGOccurrenceNode* cNode = nodeOf(scene, c, bNode);
-  EXPECT_EQ(names(StickerScene::StackAt(cNode)), (Names{"C", "B", "A", "R"}));
+  EXPECT_EQ(StickerNames(StickerScene::StackAt(cNode)), (Names{"C", "B", "A", "R"}));
 
   a->GetStickerSource().Clear();
   scene.Update(a);
   EXPECT_EQ(StickerScene::FeatureAt(aNode), nullptr);
-  EXPECT_EQ(names(StickerScene::StackAt(bNode)), (Names{"B", "R"}));
-  EXPECT_EQ(names(StickerScene::StackAt(cNode)), (Names{"C", "B", "R"}));
+  EXPECT_EQ(StickerNames(StickerScene::StackAt(bNode)), (Names{"B", "R"}));
+  EXPECT_EQ(StickerNames(StickerScene::StackAt(cNode)), (Names{"C", "B", "R"}));
 
   a->GiveObjectStickers({scene.Sticker("A2")});
   scene.Update(a);
-  EXPECT_EQ(names(StickerScene::StackAt(cNode)), (Names{"C", "B", "A2", "R"}));
+  EXPECT_EQ(StickerNames(StickerScene::StackAt(cNode)), (Names{"C", "B", "A2", "R"}));
 
   r->GiveObjectStickers({scene.Sticker("R2")});
   scene.Update(r);
-  EXPECT_EQ(names(StickerScene::StackAt(cNode)), (Names{"C", "B", "A2", "R2"}));
+  EXPECT_EQ(StickerNames(StickerScene::StackAt(cNode)), (Names{"C", "B", "A2", "R2"}));
   scene.ExpectReferencesMatchHolders();
 }
 
@@ -540,7 +528,7 @@ TEST(UpdateWalk, TheFatherFeatureArgumentChangesNothing) {
     s.scene.handler.UpdateFeature_Recurse(context, *s.repA, s.root, argument);
     EXPECT_EQ(s.scene.Observer().GetNodes(), nodes);
     EXPECT_EQ(StickerScene::FeatureAt(s.NodeOfA()), aFeature);
-    EXPECT_EQ(names(StickerScene::StackAt(s.NodeOfC())), (Names{"c", "a1", "r"}));
+    EXPECT_EQ(StickerNames(StickerScene::StackAt(s.NodeOfC())), (Names{"c", "a1", "r"}));
   }
   s.scene.ExpectReferencesMatchHolders();
 }

@@ -3,6 +3,10 @@
 #include "KELListPtrKELBaseUnknown.h"
 #include "StickerListReferences.h"
 
+namespace {
+
+// What a rep's two interfaces hand out, gathered: the object list and the
+// faces' lists chained into one (null when no face gives a list).
 KELListPtrKELBaseUnknown* BaselineHandOutObjects(const BenchRepStickers& stickers) {
   return CopyStickerList(stickers._Objects);
 }
@@ -18,8 +22,6 @@ KELListPtrKELBaseUnknown* BaselineHandOutFaces(const BenchRepStickers& stickers)
   }
   return chained;
 }
-
-namespace {
 
 // The feature's side: its old list goes, a copy of the handed-out one comes,
 // and the handed-out one is disposed of.

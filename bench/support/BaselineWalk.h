@@ -34,8 +34,3 @@ class BaselineWalk {
   const BenchScene& _Scene;
   std::vector<Record*> _Records;  // by occurrence
 };
-
-// What a rep's two interfaces hand out, gathered: the object list and the
-// faces' lists chained into one (null when no face gives a list).
-KELListPtrKELBaseUnknown* BaselineHandOutObjects(const BenchRepStickers& stickers);
-KELListPtrKELBaseUnknown* BaselineHandOutFaces(const BenchRepStickers& stickers);

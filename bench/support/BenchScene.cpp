@@ -9,6 +9,7 @@
 #include "KEL3DBagRep.h"
 #include "KELListPtrKELBaseUnknown.h"
 #include "KELSurfacicRep.h"
+#include "StickerListReferences.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ KELListPtrKELBaseUnknown* listOf(const std::vector<KELBaseUnknown*>& stickers) {
     list->Append(sticker);
   }
   return list;
-}
-
-void dispose(KELListPtrKELBaseUnknown* list) {
-  if (!list) return;
-  for (int position = 1; position <= list->Size(); ++position)
-    if (KELBaseUnknown* sticker = (*list)[position]) sticker->Release();
-  delete list;
 }
 
 }  // namespace
@@ -61,8 +55,8 @@ BenchScene::BenchScene(long occurrences) {
 BenchScene::~BenchScene() {
   _Root->Release();
   for (auto& stickers : _Stickers) {
-    dispose(stickers->_Objects);
-    for (KELListPtrKELBaseUnknown* face : stickers->_Faces) dispose(face);
+    DisposeStickerList(stickers->_Objects);
+    for (KELListPtrKELBaseUnknown* face : stickers->_Faces) DisposeStickerList(face);
   }
   for (KELBaseUnknown* sticker : _Pool) sticker->Release();
 }
@@ -96,7 +90,6 @@ KELRep* BenchScene::MakeRep(bool inner) {
       rep->GetStickerSource().SetFaceStickers(faces[i], face);
     }
   }
-  _Reps.push_back(rep);
   _Index[rep] = stickers.get();
   _Stickers.push_back(std::move(stickers));
   return rep;

@@ -53,7 +53,6 @@ class BenchScene {
   KELRep* _Root = nullptr;
   std::vector<KELBaseUnknown*> _Pool;
   std::vector<std::unique_ptr<BenchRepStickers>> _Stickers;
-  std::vector<KELRep*> _Reps;  // distinct reps, no reference held
   StickersOfRep _Index;
   std::vector<const BenchRepStickers*> _ByOccurrence;
   long _OccurrencesWithStickers = 0;

@@ -42,8 +42,6 @@ class PairedTiming {
   }
 
   double MeasuredSeconds() const { return _MeasuredSeconds; }
-  double BaselineSeconds() const { return _BaselineSeconds; }
-  long Iterations() const { return _Iterations; }
 
  private:
   long _Iterations = 0;

@@ -102,3 +102,16 @@ void StickerScene::ExpectReferencesMatchHolders() const {
     EXPECT_EQ(sticker->References(), holders) << "sticker " << sticker->Name();
   }
 }
+
+std::vector<std::string> StickerNames(const std::vector<KELBaseUnknown*>& elements) {
+  std::vector<std::string> result;
+  for (KELBaseUnknown* element : elements)
+    result.push_back(element ? static_cast<CountingSticker*>(element)->Name() : "null");
+  return result;
+}
+
+std::optional<std::vector<std::string>> StickerNames(
+    const std::optional<std::vector<KELBaseUnknown*>>& elements) {
+  if (!elements) return std::nullopt;
+  return StickerNames(*elements);
+}

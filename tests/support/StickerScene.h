@@ -11,6 +11,11 @@
 #include "RecordingObserver.h"
 #include "StickerRep.h"
 
+// The names of counting stickers, "null" for a null element; nullopt for no list.
+std::vector<std::string> StickerNames(const std::vector<KELBaseUnknown*>& elements);
+std::optional<std::vector<std::string>> StickerNames(
+    const std::optional<std::vector<KELBaseUnknown*>>& elements);
+
 class VisSGOccurrenceNode;
 
 // The sticker handler with its protected operations opened to tests.
