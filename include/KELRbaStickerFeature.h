@@ -28,15 +28,15 @@ class KELRBAOBSERVER_EXPORT KELRbaStickerFeature : public VisSGOccurrenceFeature
   virtual ~KELRbaStickerFeature();
 
   // New copies, or null when no list is recorded.
-  KELListPtrKELBaseUnknown* GetStickers() const;
-  KELListPtrKELBaseUnknown* GetFaceStickers() const;
+  KELListPtrKELBaseUnknown* GetStickers();
+  KELListPtrKELBaseUnknown* GetFaceStickers();
   // Release the held list, then record a copy of `stickers` (or nothing).
   void SetStickers(KELListPtrKELBaseUnknown* stickers);
   void SetFaceStickers(KELListPtrKELBaseUnknown* stickers);
   void SetFather(KELRbaStickerFeature* father);
   // Appends to `stack`, with one reference each, this feature's object
   // stickers from last to first, then its father's, up to the root.
-  void GetStack(KELListPtrKELBaseUnknown* stack) const;
+  void GetStack(KELListPtrKELBaseUnknown* stack);
 
  private:
   KELRBAOBSERVER_LOCAL void LinkToFather(KELRbaStickerFeature* father);

@@ -18,7 +18,7 @@ class StickerFeatureTest : public ::testing::Test {
   CountingSticker* s2 = pool.Make("s2");
   CountingSticker* s3 = pool.Make("s3");
 
-  static Stickers StackOf(const KELRbaStickerFeature& feature, Stickers prefix = {}) {
+  static Stickers StackOf(KELRbaStickerFeature& feature, Stickers prefix = {}) {
     KELListPtrKELBaseUnknown out(0);
     for (KELBaseUnknown* sticker : prefix) out.Append(sticker);
     feature.GetStack(&out);
@@ -44,7 +44,7 @@ TEST_F(StickerFeatureTest, IdentityAndEmptyState) {
 struct ListAccess {
   const char* name;
   void (KELRbaStickerFeature::*set)(KELListPtrKELBaseUnknown*);
-  KELListPtrKELBaseUnknown* (KELRbaStickerFeature::*get)() const;
+  KELListPtrKELBaseUnknown* (KELRbaStickerFeature::*get)();
 };
 const ListAccess kLists[] = {
     {"object stickers", &KELRbaStickerFeature::SetStickers, &KELRbaStickerFeature::GetStickers},

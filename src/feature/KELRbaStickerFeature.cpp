@@ -35,11 +35,11 @@ KELRbaStickerFeature::~KELRbaStickerFeature() {
   ReplaceHeld(_FaceStickers, nullptr);
 }
 
-KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() const {
+KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() {
   return CopyStickerList(_Stickers);
 }
 
-KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetFaceStickers() const {
+KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetFaceStickers() {
   return CopyStickerList(_FaceStickers);
 }
 
@@ -57,7 +57,7 @@ void KELRbaStickerFeature::SetFather(KELRbaStickerFeature* father) {
   LinkToFather(father);
 }
 
-void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) const {
+void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) {
   if (!stack) return;
   for (const KELRbaStickerFeature* feature = this; feature; feature = feature->_Father) {
     const KELListPtrKELBaseUnknown* stickers = feature->_Stickers;

@@ -12,8 +12,8 @@
 
 namespace {
 
-const KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
-  return static_cast<const KELRbaStickerFeature*>(
+KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
+  return static_cast<KELRbaStickerFeature*>(
       node->GetFeature(KELRbaStickerFeature::FeatureFlag));
 }
 
@@ -106,7 +106,7 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
       differ("state flags " + std::to_string(real->_StateFlags) + ", expected " +
              std::to_string(place.flags));
 
-    const KELRbaStickerFeature* feature = featureOf(real);
+    KELRbaStickerFeature* feature = featureOf(real);
     if (!feature || place.feature < 0) {
       if (feature || place.feature >= 0)
         differ(feature ? "a sticker feature, expected none" : "no sticker feature, expected one");

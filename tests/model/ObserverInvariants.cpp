@@ -10,8 +10,8 @@
 
 namespace {
 
-const KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
-  return static_cast<const KELRbaStickerFeature*>(
+KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
+  return static_cast<KELRbaStickerFeature*>(
       node->GetFeature(KELRbaStickerFeature::FeatureFlag));
 }
 
@@ -38,7 +38,7 @@ std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
   std::vector<std::string> faults;
   const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
   for (std::size_t index = 0; index < nodes.size(); ++index) {
-    const KELRbaStickerFeature* feature = featureOf(nodes[index]);
+    KELRbaStickerFeature* feature = featureOf(nodes[index]);
     if (!feature) continue;
     const auto where = [index] { return "node " + std::to_string(index) + ": "; };
     if (feature->GetFeatureId() != KELRbaStickerFeature::FeatureId)
