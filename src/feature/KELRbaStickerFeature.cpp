@@ -35,9 +35,7 @@ KELRbaStickerFeature::~KELRbaStickerFeature() {
   ReplaceHeld(_FaceStickers, nullptr);
 }
 
-KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() {
-  return CopyStickerList(_Stickers);
-}
+KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() { return CopyStickerList(_Stickers); }
 
 KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetFaceStickers() {
   return CopyStickerList(_FaceStickers);

@@ -13,8 +13,7 @@
 namespace {
 
 KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
-  return static_cast<KELRbaStickerFeature*>(
-      node->GetFeature(KELRbaStickerFeature::FeatureFlag));
+  return static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));
 }
 
 std::vector<KELBaseUnknown*> expectedElements(const PlannedList& list, const RoadObjects& objects) {

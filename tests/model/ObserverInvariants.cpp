@@ -11,8 +11,7 @@
 namespace {
 
 KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
-  return static_cast<KELRbaStickerFeature*>(
-      node->GetFeature(KELRbaStickerFeature::FeatureFlag));
+  return static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));
 }
 
 // Whether a list read from the layout is what the getter hands out.
