@@ -39,6 +39,9 @@ class KELRBAOBSERVER_EXPORT KELRbaStickerFeature : public VisSGOccurrenceFeature
   void GetStack(KELListPtrKELBaseUnknown* stack);
 
  private:
+  // Lets tests read the father link; defined with the tests, it exports nothing.
+  friend struct StickerFeatureTestOnlyAccess;
+
   KELRBAOBSERVER_LOCAL void LinkToFather(KELRbaStickerFeature* father);
   KELRBAOBSERVER_LOCAL void UnlinkFromFather();
 

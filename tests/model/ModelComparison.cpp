@@ -5,7 +5,7 @@
 
 #include "KELRbaStickerFeature.h"
 #include "KELRep.h"
-#include "StickerFeatureLayout.h"
+#include "StickerFeatureTestOnlyAccess.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
@@ -119,7 +119,7 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
     const VisSGOccurrenceNode* fatherPlace =
         want.father < 0 ? nullptr : node(model.Features()[want.father].occurrence);
     const KELRbaStickerFeature* father = fatherPlace ? featureOf(fatherPlace) : nullptr;
-    if (ReadStickerFeatureLayout(*feature).father != father) differ("wrong father link");
+    if (StickerFeatureTestOnlyAccess::Father(*feature) != father) differ("wrong father link");
     auto* stack = new KELListPtrKELBaseUnknown(0);
     feature->GetStack(stack);
     difference = compareList(model.Stack(place.feature), stack, objects);
