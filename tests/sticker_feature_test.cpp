@@ -197,6 +197,40 @@ TEST_F(StickerFeatureTest, DestroyedFatherIsNeverFollowed) {
   EXPECT_EQ(StackOf(*a2), Stickers({s2}));
 }
 
+// Chains must not cycle; one that does still lets destruction end, and no
+// survivor is left linked to the destroyed feature.
+TEST_F(StickerFeatureTest, DestroyingAFeatureInACycleReturns) {
+  {
+    KELRbaStickerFeature self;
+    self.SetStickers(MakeStickerList({s1}).get());
+    self.SetFather(&self);
+  }
+  EXPECT_EQ(pool.Extra(s1), 0);
+
+  auto a = std::make_unique<KELRbaStickerFeature>();
+  auto b = std::make_unique<KELRbaStickerFeature>();
+  auto c = std::make_unique<KELRbaStickerFeature>();
+  a->SetStickers(MakeStickerList({s1}).get());
+  b->SetStickers(MakeStickerList({s2}).get());
+  c->SetStickers(MakeStickerList({s3}).get());
+  a->SetFather(b.get());
+  b->SetFather(a.get());
+  c->SetFather(a.get());
+  a.reset();  // b's heir would be b itself: it ends its chain instead
+  EXPECT_EQ(StackOf(*b), Stickers({s2}));
+  EXPECT_EQ(StackOf(*c), Stickers({s3, s2})) << "c moves to a's father";
+
+  auto d = std::make_unique<KELRbaStickerFeature>();
+  d->SetStickers(MakeStickerList({s1}).get());
+  d->SetFather(c.get());
+  c->SetFather(d.get());  // c -> d -> c, and b -> c
+  b->SetFather(c.get());
+  c.reset();
+  EXPECT_EQ(StackOf(*b), Stickers({s2, s1})) << "b moves to d, which ends its chain";
+  d.reset();
+  EXPECT_EQ(StackOf(*b), Stickers({s2}));
+}
+
 TEST_F(StickerFeatureTest, ChangingTheFatherMovesTheLink) {
   KELRbaStickerFeature a, c;
   c.SetStickers(MakeStickerList({s3}).get());
