@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <vector>
@@ -100,11 +101,20 @@ bool CheckSharedLibraryFile(const std::string& path, std::string& error) {
 
 bool LoadStickerModule(const std::string& path, std::string& error) {
   if (!CheckSharedLibraryFile(path, error)) return false;
+  // A second copy of the module must never be mapped beside the linked one:
+  // its load would register everything a second time.
+  const std::string linked = LinkedModuleFile();
+  struct stat given {}, own {};
+  if (stat(path.c_str(), &given) != 0 || stat(linked.c_str(), &own) != 0 ||
+      given.st_dev != own.st_dev || given.st_ino != own.st_ino) {
+    error = path + " is not the file of the sticker module this demo is linked with (" + linked +
+            "); the demo uses that module's classes, so it loads no other";
+    return false;
+  }
   void* module = KELLoadModule(path.c_str(), "KELRbaObserver", error);
   if (!module) return false;
   if (dlsym(module, kMarker) == reinterpret_cast<void*>(&HALVERIN_TOLV_INTERNAL_KELRbaObserver))
     return true;
-  error = path + " is a sticker module, but another copy than the one this demo is linked with (" +
-          LinkedModuleFile() + "); the demo uses the classes of that one";
+  error = path + " loaded as another copy of the module than the linked one";
   return false;
 }

@@ -20,7 +20,8 @@ std::string LinkedModuleFile();
 // faulting when it is mapped.
 bool CheckSharedLibraryFile(const std::string& path, std::string& error);
 
-// Checks the file, loads it with the runtime's loader (which checks the
-// module's marker) and makes sure it is the copy the demo is linked with;
-// false with the reason in `error` otherwise.
+// Checks the file, makes sure it is the file of the module the demo is
+// linked with (no second copy is ever mapped), and loads it with the
+// runtime's loader, which checks the module's marker; false with the reason
+// in `error` otherwise.
 bool LoadStickerModule(const std::string& path, std::string& error);
