@@ -81,9 +81,9 @@ void ReportMessages(const std::string& file, const std::vector<std::string>& mes
 
 }  // namespace
 
-bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFile,
-                     DemoScene& scene, std::vector<DemoRound>& rounds, std::string& description,
-                     std::ostream& report, std::string& error) {
+bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFile, DemoScene& scene,
+                     std::vector<DemoRound>& rounds, std::string& description, std::ostream& report,
+                     std::string& error) {
   ImportedAssembly assembly;
   std::vector<std::string> messages;
   bool imported;
@@ -130,7 +130,8 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
   description = BaseName(assetFile) + ", imported: " + std::to_string(nodes) +
                 " nodes (KEL3DBagRep) and " + std::to_string(assembly.Parts().size() - nodes) +
                 " meshes (KELSurfacicRep, one per mesh, shared where\nseveral nodes use it), " +
-                std::to_string(assembly.MaterialNames().size()) + " materials. One view, with a node for every asset node. " +
+                std::to_string(assembly.MaterialNames().size()) +
+                " materials. One view, with a node for every asset node. " +
                 (stickerFile.empty() ? "Default stickers: one per material, on its meshes."
                                      : "Stickers from " + stickerFile + ".");
   return true;

@@ -13,6 +13,6 @@
 // The library's remarks on the file are written to `report`. False, with the
 // reason in `error`, when the file cannot be imported or the sticker file
 // has bad lines or names that match nothing.
-bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFile,
-                     DemoScene& scene, std::vector<DemoRound>& rounds, std::string& description,
-                     std::ostream& report, std::string& error);
+bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFile, DemoScene& scene,
+                     std::vector<DemoRound>& rounds, std::string& description, std::ostream& report,
+                     std::string& error);

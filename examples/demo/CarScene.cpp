@@ -31,8 +31,8 @@ void BuildCarScene(DemoScene& scene) {
 
   scene.AddView("main view", *car);
   VisSGObserver& detail = *scene.AddView("detail view", *car).observer;
-  VisSGOccurrenceNode* rearAxleNode = detail.CreateNewNodeForRep(*detail.GetRootNode(), *rearAxle,
-                                                                 nullptr);
+  VisSGOccurrenceNode* rearAxleNode =
+      detail.CreateNewNodeForRep(*detail.GetRootNode(), *rearAxle, nullptr);
   if (rearAxleNode)
     rearAxleNode->_StateFlags =
         VisSGOccurrenceNode::kDoNotDescend | VisSGOccurrenceNode::kNotifyOnUpdate;

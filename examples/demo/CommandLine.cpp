@@ -7,10 +7,10 @@
 namespace {
 
 const option kOptions[] = {
-    {"help", no_argument, nullptr, 'h'},          {"module", required_argument, nullptr, 'm'},
-    {"scene", required_argument, nullptr, 's'},   {"stickers", required_argument, nullptr, 't'},
-    {"dot", required_argument, nullptr, 'g'},     {"depth", required_argument, nullptr, 'd'},
-    {"json", no_argument, nullptr, 'j'},          {nullptr, 0, nullptr, 0}};
+    {"help", no_argument, nullptr, 'h'},        {"module", required_argument, nullptr, 'm'},
+    {"scene", required_argument, nullptr, 's'}, {"stickers", required_argument, nullptr, 't'},
+    {"dot", required_argument, nullptr, 'g'},   {"depth", required_argument, nullptr, 'd'},
+    {"json", no_argument, nullptr, 'j'},        {nullptr, 0, nullptr, 0}};
 
 // Leading ':' : a missing value is told apart from an unknown option.
 constexpr char kShortOptions[] = ":hm:s:t:d:j";
@@ -31,19 +31,33 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
   for (int code; (code = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
     const std::string given = argv[optind - 1];
     switch (code) {
-      case 'h': options.help = true; break;
-      case 'm': options.module = optarg; break;
-      case 's': options.scene = optarg; break;
-      case 't': options.stickers = optarg; break;
-      case 'g': options.dot = optarg; break;
-      case 'j': options.json = true; break;
+      case 'h':
+        options.help = true;
+        break;
+      case 'm':
+        options.module = optarg;
+        break;
+      case 's':
+        options.scene = optarg;
+        break;
+      case 't':
+        options.stickers = optarg;
+        break;
+      case 'g':
+        options.dot = optarg;
+        break;
+      case 'j':
+        options.json = true;
+        break;
       case 'd':
         if (!ParseDepth(optarg, options.depth)) {
           error = "--depth needs a number of levels from 0, not '" + std::string(optarg) + "'";
           return false;
         }
         break;
-      case ':': error = "option '" + given + "' needs a value"; return false;
+      case ':':
+        error = "option '" + given + "' needs a value";
+        return false;
       default:
         error = optopt && given.rfind("--", 0) != 0
                     ? "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"

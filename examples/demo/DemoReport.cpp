@@ -65,9 +65,8 @@ void PrintSummary(std::ostream& out, const SceneFigures& scene,
         << round.occurrenceSteps << " occurrences per view, "
         << Fixed(NsPerOccurrence(round, round.views.size()), 1) << " ns per occurrence\n";
     for (const ViewSnapshot& view : round.views)
-      out << "    " << view.view << ": " << view.nodes.size() << " nodes made, "
-          << view.Features() << " sticker features, " << view.Notifications()
-          << " update notifications\n";
+      out << "    " << view.view << ": " << view.nodes.size() << " nodes made, " << view.Features()
+          << " sticker features, " << view.Notifications() << " update notifications\n";
   }
   out << "  memory: " << Fixed(static_cast<double>(PeakResidentKiB()) / 1024, 1)
       << " MiB resident at most\n";

@@ -60,8 +60,9 @@ void FindStops(const DemoScene& scene, const DemoRound& round, const ViewSnapsho
     if (!(node.stateFlags & VisSGOccurrenceNode::kDoNotDescend) || !node.repObject) continue;
     const std::string where = view.view + ": " + node.path + " is flagged not to descend: ";
     if (!node.notifications.empty()) {
-      stops.push_back(where + "the update stopped there and reported it; nothing below it was "
-                              "refreshed");
+      stops.push_back(where +
+                      "the update stopped there and reported it; nothing below it was "
+                      "refreshed");
       continue;
     }
     for (const KELRep* changed : round.notify) {

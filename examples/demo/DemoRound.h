@@ -17,8 +17,8 @@ struct DemoRound {
 
 // What a round left, view by view.
 struct RoundFigures {
-  double walkSeconds = 0;     // the NotifyObservers calls, all views
-  long occurrenceSteps = 0;   // occurrences the walks visit in one view
+  double walkSeconds = 0;    // the NotifyObservers calls, all views
+  long occurrenceSteps = 0;  // occurrences the walks visit in one view
   std::vector<ViewSnapshot> views;
   std::vector<std::string> stops;  // where a view's update stopped, and why
 };

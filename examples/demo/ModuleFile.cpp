@@ -59,8 +59,8 @@ bool CheckSharedLibraryFile(const std::string& path, std::string& error) {
   ElfW(Ehdr) header{};
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(&header), sizeof header))
-    return Refuse(error, path, "is too short to be a shared library (" + std::to_string(fileSize) +
-                                   " bytes)");
+    return Refuse(error, path,
+                  "is too short to be a shared library (" + std::to_string(fileSize) + " bytes)");
   if (std::string(reinterpret_cast<const char*>(header.e_ident), SELFMAG) != ELFMAG)
     return Refuse(error, path, "is not an ELF file");
   if (header.e_ident[EI_CLASS] != __ehdr_start.e_ident[EI_CLASS] ||
@@ -73,29 +73,29 @@ bool CheckSharedLibraryFile(const std::string& path, std::string& error) {
     return Refuse(error, path, "is corrupt: its header gives wrong record sizes");
 
   if (!Inside(header.e_phoff, std::uint64_t(header.e_phnum) * sizeof(ElfW(Phdr)), fileSize))
-    return Refuse(error, path, "is truncated or corrupt: its program headers end past the end" +
-                                   ofSize);
+    return Refuse(error, path,
+                  "is truncated or corrupt: its program headers end past the end" + ofSize);
   std::vector<ElfW(Phdr)> segments;
   if (!ReadRecords(in, header.e_phoff, header.e_phnum, segments))
     return Refuse(error, path, "cannot be read");
   for (unsigned i = 0; i < segments.size(); ++i)
     if (!Inside(segments[i].p_offset, segments[i].p_filesz, fileSize))
-      return Refuse(error, path, "is truncated or corrupt: segment " + std::to_string(i) +
-                                     " ends at byte " +
-                                     std::to_string(segments[i].p_offset + segments[i].p_filesz) +
-                                     ofSize);
+      return Refuse(error, path,
+                    "is truncated or corrupt: segment " + std::to_string(i) + " ends at byte " +
+                        std::to_string(segments[i].p_offset + segments[i].p_filesz) + ofSize);
 
   if (!Inside(header.e_shoff, std::uint64_t(header.e_shnum) * sizeof(ElfW(Shdr)), fileSize))
-    return Refuse(error, path, "is truncated or corrupt: its section headers end past the end" +
-                                   ofSize);
+    return Refuse(error, path,
+                  "is truncated or corrupt: its section headers end past the end" + ofSize);
   std::vector<ElfW(Shdr)> sections;
   if (!ReadRecords(in, header.e_shoff, header.e_shnum, sections))
     return Refuse(error, path, "cannot be read");
   for (unsigned i = 0; i < sections.size(); ++i)
     if (sections[i].sh_type != SHT_NOBITS &&
         !Inside(sections[i].sh_offset, sections[i].sh_size, fileSize))
-      return Refuse(error, path, "is truncated or corrupt: section " + std::to_string(i) +
-                                     " ends past the end" + ofSize);
+      return Refuse(
+          error, path,
+          "is truncated or corrupt: section " + std::to_string(i) + " ends past the end" + ofSize);
   return true;
 }
 
@@ -104,7 +104,8 @@ bool LoadStickerModule(const std::string& path, std::string& error) {
   // A second copy of the module must never be mapped beside the linked one:
   // its load would register everything a second time.
   const std::string linked = LinkedModuleFile();
-  struct stat given {}, own {};
+  struct stat given {
+  }, own{};
   if (stat(path.c_str(), &given) != 0 || stat(linked.c_str(), &own) != 0 ||
       given.st_dev != own.st_dev || given.st_ino != own.st_ino) {
     error = path + " is not the file of the sticker module this demo is linked with (" + linked +

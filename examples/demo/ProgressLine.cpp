@@ -26,8 +26,8 @@ ProgressLine::~ProgressLine() {
 void ProgressLine::Watch() {
   const Clock::time_point start = Clock::now();
   std::unique_lock<std::mutex> lock(_Mutex);
-  for (int second = 1; !_Done.wait_until(lock, start + std::chrono::seconds(second),
-                                         [this] { return _Finished; });
+  for (int second = 1;
+       !_Done.wait_until(lock, start + std::chrono::seconds(second), [this] { return _Finished; });
        ++second) {
     std::fprintf(stderr, "\r%s: %d s ...", _What.c_str(), second);
     std::fflush(stderr);

@@ -58,7 +58,8 @@ int ViewSnapshot::Features() const {
 
 int ViewSnapshot::Notifications() const {
   int notifications = 0;
-  for (const NodeSnapshot& node : nodes) notifications += static_cast<int>(node.notifications.size());
+  for (const NodeSnapshot& node : nodes)
+    notifications += static_cast<int>(node.notifications.size());
   return notifications;
 }
 
@@ -85,8 +86,8 @@ ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene) {
     state.depth = fatherState ? fatherState->depth + 1 : 0;
     state.path = (fatherState ? fatherState->path + "/" : "") + state.rep;
     state.stateFlags = node->_StateFlags;
-    auto* feature = static_cast<KELRbaStickerFeature*>(
-        node->GetFeature(KELRbaStickerFeature::FeatureFlag));
+    auto* feature =
+        static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));
     state.hasFeature = feature != nullptr;
     if (feature) {
       state.objects = ListNames(feature->GetStickers(), state.objectsRecorded);

@@ -1,11 +1,11 @@
 #include "AssetImport.h"
 
-#include <assimp/DefaultLogger.hpp>
-#include <assimp/Importer.hpp>
-#include <assimp/LogStream.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <assimp/DefaultLogger.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -85,7 +85,8 @@ class AssemblyBuilder {
       for (unsigned int i = node->mNumChildren; i-- > 0;) {
         const aiNode* child = node->mChildren[i];
         if (!child)
-          return Fail(error, "node '" + std::string(node->mName.C_Str()) + "' lists a missing child");
+          return Fail(error,
+                      "node '" + std::string(node->mName.C_Str()) + "' lists a missing child");
         if (!_Seen.insert(child).second)
           return Fail(error, "the asset's nodes are not a tree: node '" +
                                  std::string(child->mName.C_Str()) + "' is reached twice");
@@ -105,8 +106,8 @@ class AssemblyBuilder {
   KELRep* NodeRep(const aiNode& node) {
     KELRep* rep = new KEL3DBagRep;
     if (rep)
-      _Assembly.AddPart(rep, ImportedAssembly::PartKind::Node,
-                        NameOr(node.mName, "node", _Nodes), 0, -1);
+      _Assembly.AddPart(rep, ImportedAssembly::PartKind::Node, NameOr(node.mName, "node", _Nodes),
+                        0, -1);
     ++_Nodes;
     return rep;
   }

@@ -17,10 +17,10 @@ class ImportedAssembly {
   struct Part {
     KELRep* rep;
     PartKind kind;
-    std::string name;   // the asset's name, or "node#N" / "mesh#N" where it has none
-    int faces;          // meshes: the mesh's face count
-    int material;       // meshes: index into MaterialNames(); nodes: -1
-    long occurrences;   // paths from the root to the rep
+    std::string name;  // the asset's name, or "node#N" / "mesh#N" where it has none
+    int faces;         // meshes: the mesh's face count
+    int material;      // meshes: index into MaterialNames(); nodes: -1
+    long occurrences;  // paths from the root to the rep
   };
 
   ImportedAssembly() = default;

@@ -72,8 +72,7 @@ bool ParseStickerPlan(std::istream& in, const std::string& file, StickerPlan& pl
     const std::string keyword = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     if (keyword == "round") {
-      if (!Trim(rest).empty())
-        errors.push_back(where + ": 'round' stands alone on its line");
+      if (!Trim(rest).empty()) errors.push_back(where + ": 'round' stands alone on its line");
       plan.rounds.emplace_back();
       continue;
     }
@@ -105,9 +104,8 @@ bool ResolveStickerPlan(const StickerPlan& plan, const ImportedAssembly& assembl
   for (const std::vector<StickerLine>& lines : plan.rounds) {
     StickerRound& round = rounds.emplace_back();
     for (const StickerLine& line : lines) {
-      const auto kind = line.target == StickerLine::Target::Node
-                            ? ImportedAssembly::PartKind::Node
-                            : ImportedAssembly::PartKind::Mesh;
+      const auto kind = line.target == StickerLine::Target::Node ? ImportedAssembly::PartKind::Node
+                                                                 : ImportedAssembly::PartKind::Mesh;
       bool named = false;
       for (const ImportedAssembly::Part& part : assembly.Parts()) {
         if (part.kind != kind || part.name != line.name) continue;

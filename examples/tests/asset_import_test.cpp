@@ -2,11 +2,11 @@
 // checked against the asset's own node tree, read here with the library
 // directly; broken files fail with a reason; a sticker file's stickers show
 // in GetStack of the right nodes after the notification.
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <assimp/Importer.hpp>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -23,15 +23,15 @@ namespace {
 const std::string kModels = KEL_ASSET_MODELS;
 
 // Without the models a developer's machine skips; CI must have them.
-#define REQUIRE_MODELS(file)                                                        \
-  do {                                                                              \
-    if (!std::ifstream(file)) {                                                     \
-      const char* ci = std::getenv("CI");                                           \
-      if (ci && std::string(ci) == "true") {                                        \
-        FAIL() << file << " is missing in CI";                                      \
-      }                                                                             \
-      GTEST_SKIP() << file << " is missing (Debian package assimp-testmodels)";     \
-    }                                                                               \
+#define REQUIRE_MODELS(file)                                                    \
+  do {                                                                          \
+    if (!std::ifstream(file)) {                                                 \
+      const char* ci = std::getenv("CI");                                       \
+      if (ci && std::string(ci) == "true") {                                    \
+        FAIL() << file << " is missing in CI";                                  \
+      }                                                                         \
+      GTEST_SKIP() << file << " is missing (Debian package assimp-testmodels)"; \
+    }                                                                           \
   } while (0)
 
 // What the asset's own tree says: nodes, and the nodes using each mesh.
@@ -118,12 +118,12 @@ TEST_P(RealAsset, BuildsTheAssetsTreeWithSharedMeshes) {
   EXPECT_EQ(KELLiveComponentCount(), alive);  // every rep released
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, RealAsset,
-    testing::Values("glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
-                    "glTF/CesiumMilkTruck/CesiumMilkTruck.gltf", "IFC/AC14-FZK-Haus.ifc",
-                    "Collada/teapot_instancenodes.DAE", "Collada/duck.dae", "OBJ/spider.obj",
-                    "X3D/ComputerKeyboard.x3d"));
+INSTANTIATE_TEST_SUITE_P(Models, RealAsset,
+                         testing::Values("glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
+                                         "glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",
+                                         "IFC/AC14-FZK-Haus.ifc",
+                                         "Collada/teapot_instancenodes.DAE", "Collada/duck.dae",
+                                         "OBJ/spider.obj", "X3D/ComputerKeyboard.x3d"));
 
 TEST(RealAssetSharing, TheEnginesAndTheTrucksSharedMeshesAreOneRepEach) {
   struct Case {
@@ -182,8 +182,8 @@ TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
     std::vector<DemoRound> rounds;
     std::string description, error;
     std::ostringstream report;
-    ASSERT_TRUE(BuildAssetScene(file, KEL_TRUCK_STICKERS, scene, rounds, description, report,
-                                error))
+    ASSERT_TRUE(
+        BuildAssetScene(file, KEL_TRUCK_STICKERS, scene, rounds, description, report, error))
         << error;
     std::vector<RoundFigures> figures;
     ASSERT_TRUE(RunRounds(scene, rounds, TreeShowing{}, report, figures));
