@@ -3,7 +3,9 @@
 // bag until about 1M occurrences, with its default stickers (one per
 // material), beside the synthetic scene of the same size in the same run.
 // First walk of a new observer, then a one-part change: the stickers of one
-// part alternate and the walk runs from it, under every occurrence.
+// part alternate and the walk runs from it, under every occurrence. A real
+// mesh has thousands of faces, each of which the walk asks for its stickers;
+// faces/occurrence says how many.
 
 #include <benchmark/benchmark.h>
 
@@ -80,11 +82,14 @@ class EngineScene {
     _Root = new KEL3DBagRep;
     for (long made = 1; made < kOccurrences; made += _Engine.Occurrences())
       _Root->AddChild(&_Engine.Root());
-    for (const ImportedAssembly::Part& part : _Engine.Parts())
+    for (const ImportedAssembly::Part& part : _Engine.Parts()) {
+      _Faces += static_cast<double>(part.faces) * static_cast<double>(part.occurrences);
       if (!_Changed || part.occurrences > _ChangedOccurrences) {
         _Changed = part.rep;
         _ChangedOccurrences = part.occurrences;
       }
+    }
+    _Faces /= static_cast<double>(_Engine.Occurrences());
   }
   ~EngineScene() {
     if (_Root) _Root->Release();
@@ -94,6 +99,8 @@ class EngineScene {
   bool Ready() const { return _Ready; }
   KELRep& Root() const { return *_Root; }
   KELRep& MostUsedPart() const { return *_Changed; }
+  // Faces the walk asks for, per occurrence of the engine.
+  double FacesPerOccurrence() const { return _Faces; }
 
  private:
   void Apply(const StickerChange& change) {
@@ -114,6 +121,7 @@ class EngineScene {
   KELRep* _Root = nullptr;
   KELRep* _Changed = nullptr;
   long _ChangedOccurrences = 0;
+  double _Faces = 0;
   bool _Ready = false;
 };
 
@@ -165,14 +173,22 @@ void BM_RealAssetFirstWalk(benchmark::State& state) {
   if (!engine.Ready()) return state.SkipWithError("the engine asset could not be imported");
   const BenchScene& synthetic = BenchScene::Shared(kOccurrences);
   TwoScenes timing;
+  std::unique_ptr<ObservedRoot> real, baseline;
   for (auto _ : state) {
-    auto real = std::make_unique<ObservedRoot>(engine.Root());
-    auto baseline = std::make_unique<ObservedRoot>(synthetic.Root());
+    real.reset();
+    baseline.reset();
+    real = std::make_unique<ObservedRoot>(engine.Root());
+    baseline = std::make_unique<ObservedRoot>(synthetic.Root());
     timing.Run(
         state, [&] { real->Update(engine.Root()); }, [&] { baseline->Update(synthetic.Root()); });
   }
   timing.Report(state, WalkedOccurrences(engine.Root(), engine.Root()),
                 synthetic.OccurrenceCount());
+  state.counters["faces/occurrence"] = engine.FacesPerOccurrence();
+  // Nodes are found by rep and father node: the instances, all under the
+  // root's node, are reached through the first one's nodes.
+  state.counters["nodes"] = static_cast<double>(real->_Observer.GetNodes().size());
+  state.counters["synthetic_nodes"] = static_cast<double>(baseline->_Observer.GetNodes().size());
 }
 
 void BM_RealAssetOnePartChange(benchmark::State& state) {
