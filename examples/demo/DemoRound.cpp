@@ -1,7 +1,7 @@
 #include "DemoRound.h"
 
 #include <chrono>
-#include <ostream>
+#include <iostream>
 #include <unordered_set>
 
 #include "KELIRbaObserverNotifier.h"
@@ -21,7 +21,7 @@ bool Notify(DemoScene& scene, KELRep& rep, bool tell, std::ostream& report, doub
   rep.QueryInterface(IID_KELIRbaObserverNotifier, &out);
   auto* notifier = static_cast<KELIRbaObserverNotifier*>(out);
   if (!notifier) {
-    report << "kel_rba_demo: " << scene.NameOf(&rep) << " (" << rep.IsA()
+    std::cerr << "kel_rba_demo: " << scene.NameOf(&rep) << " (" << rep.IsA()
            << ") does not answer KELIRbaObserverNotifier\n";
     return false;
   }
