@@ -162,5 +162,11 @@ bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::strin
       error = "faces with vertex indices outside their mesh (" + message + ")";
       return false;
     }
-  return AssemblyBuilder(*scene, assembly).Build(error);
+  return BuildAssembly(*scene, assembly, error);
+}
+
+bool BuildAssembly(const aiScene& scene, ImportedAssembly& assembly, std::string& error) {
+  if (AssemblyBuilder(scene, assembly).Build(error)) return true;
+  assembly.Clear();
+  return false;
 }

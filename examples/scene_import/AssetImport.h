@@ -5,6 +5,8 @@
 
 #include "ImportedAssembly.h"
 
+struct aiScene;
+
 // Reads the asset file at `path` with the Open Asset Import Library (every
 // format it reads) and builds its rep tree into `assembly`, which must be
 // empty. Cameras, lights and animations are ignored.
@@ -17,3 +19,8 @@
 // left out, go to `messages`.
 bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::string& error,
                  std::vector<std::string>& messages);
+
+// The rep tree of a scene the library has read, as ImportAsset builds it;
+// false, with the reason in `error` and `assembly` left empty, when the
+// scene's nodes are not a tree or a node names a mesh the scene lacks.
+bool BuildAssembly(const aiScene& scene, ImportedAssembly& assembly, std::string& error);

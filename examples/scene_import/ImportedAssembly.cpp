@@ -3,8 +3,12 @@
 #include "KELRep.h"
 #include "RepOccurrences.h"
 
-ImportedAssembly::~ImportedAssembly() {
+ImportedAssembly::~ImportedAssembly() { Clear(); }
+
+void ImportedAssembly::Clear() {
   for (Part& part : _Parts) part.rep->Release();
+  _Parts.clear();
+  _Occurrences = 0;
 }
 
 void ImportedAssembly::AddPart(KELRep* rep, PartKind kind, std::string name, int faces,

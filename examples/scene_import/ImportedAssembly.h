@@ -31,6 +31,8 @@ class ImportedAssembly {
   // Takes over the caller's reference on `rep`; the part's occurrences are
   // counted by CountOccurrences.
   void AddPart(KELRep* rep, PartKind kind, std::string name, int faces, int material);
+  // Drops every part.
+  void Clear();
   void SetMaterialNames(std::vector<std::string> names) { _MaterialNames = std::move(names); }
   // Counts every part's occurrences below the first part, the root.
   void CountOccurrences();

@@ -166,6 +166,65 @@ TEST(BrokenAsset, FailsWithAReasonAndBuildsNothing) {
   EXPECT_EQ(KELLiveComponentCount(), alive);
 }
 
+// A scene whose root has two children; the test wires them.
+struct WiredScene {
+  WiredScene() {
+    scene.mRootNode = new aiNode("root");
+    scene.mRootNode->mNumChildren = 2;
+    scene.mRootNode->mChildren = new aiNode* [2] { new aiNode("a"), nullptr };
+  }
+  // The scene deletes each child it lists; a node listed twice is unlisted first.
+  ~WiredScene() { scene.mRootNode->mChildren[1] = nullptr; }
+  aiNode& A() { return *scene.mRootNode->mChildren[0]; }
+  aiScene scene;
+};
+
+TEST(NodeGraph, WhatIsNotATreeIsRefusedAndNothingIsLeft) {
+  const int alive = KELLiveComponentCount();
+  {
+    WiredScene dag;
+    dag.scene.mRootNode->mChildren[1] = &dag.A();
+    ImportedAssembly assembly;
+    std::string error;
+    EXPECT_FALSE(BuildAssembly(dag.scene, assembly, error));
+    EXPECT_EQ(error, "the asset's nodes are not a tree: node 'a' is reached twice");
+    EXPECT_TRUE(assembly.Empty());
+  }
+  {
+    // A cycle: a's child is the root.
+    WiredScene cycle;
+    cycle.A().mNumChildren = 1;
+    cycle.A().mChildren = new aiNode* [1] { cycle.scene.mRootNode };
+    cycle.scene.mRootNode->mChildren[1] = new aiNode("b");
+    ImportedAssembly assembly;
+    std::string error;
+    EXPECT_FALSE(BuildAssembly(cycle.scene, assembly, error));
+    EXPECT_EQ(error, "the asset's nodes are not a tree: node 'root' is reached twice");
+    cycle.A().mChildren[0] = nullptr;  // not a's to delete
+    delete cycle.scene.mRootNode->mChildren[1];
+  }
+  {
+    WiredScene missing;  // the root's second child is null
+    ImportedAssembly assembly;
+    std::string error;
+    EXPECT_FALSE(BuildAssembly(missing.scene, assembly, error));
+    EXPECT_EQ(error, "node 'root' lists a missing child");
+  }
+  {
+    WiredScene noMesh;
+    noMesh.scene.mRootNode->mChildren[1] = new aiNode("b");
+    noMesh.A().mNumMeshes = 1;
+    noMesh.A().mMeshes = new unsigned int[1]{0};  // the scene has no mesh
+    ImportedAssembly assembly;
+    std::string error;
+    EXPECT_FALSE(BuildAssembly(noMesh.scene, assembly, error));
+    EXPECT_EQ(error, "a node references mesh 0 of 0");
+    EXPECT_TRUE(assembly.Empty());
+    delete noMesh.scene.mRootNode->mChildren[1];
+  }
+  EXPECT_EQ(KELLiveComponentCount(), alive);
+}
+
 // The node of the view at `path` (rep names from the root) after a round.
 const NodeSnapshot* NodeAt(const RoundFigures& round, const std::string& path) {
   for (const NodeSnapshot& node : round.views.at(0).nodes)
