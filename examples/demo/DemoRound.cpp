@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <unordered_set>
 
 #include "KELIRbaObserverNotifier.h"
 #include "ProgressLine.h"
@@ -22,7 +21,7 @@ bool Notify(DemoScene& scene, KELRep& rep, bool tell, std::ostream& report, doub
   auto* notifier = static_cast<KELIRbaObserverNotifier*>(out);
   if (!notifier) {
     std::cerr << "kel_rba_demo: " << scene.NameOf(&rep) << " (" << rep.IsA()
-           << ") does not answer KELIRbaObserverNotifier\n";
+              << ") does not answer KELIRbaObserverNotifier\n";
     return false;
   }
   if (tell)
@@ -34,22 +33,6 @@ bool Notify(DemoScene& scene, KELRep& rep, bool tell, std::ostream& report, doub
   seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   notifier->Release();
   return true;
-}
-
-// `rep` is `ancestor` or lies below it in the rep tree.
-bool Below(const KELRep& ancestor, const KELRep& rep) {
-  std::vector<const KELRep*> pending = {&ancestor};
-  std::unordered_set<const KELRep*> seen;
-  while (!pending.empty()) {
-    const KELRep* at = pending.back();
-    pending.pop_back();
-    if (at == &rep) return true;
-    if (!seen.insert(at).second) continue;
-    const KELRepChildren* children = const_cast<KELRep*>(at)->GetChildren();
-    for (int i = 0; children && i < children->_Count && children->_Reps[i]; ++i)
-      pending.push_back(children->_Reps[i]);
-  }
-  return false;
 }
 
 // Why a view shows less than the round changed: nodes flagged not to
@@ -65,11 +48,11 @@ void FindStops(const DemoScene& scene, const DemoRound& round, const ViewSnapsho
                       "refreshed");
       continue;
     }
-    for (const KELRep* changed : round.notify) {
-      if (changed != node.repObject && Below(*node.repObject, *changed)) {
+    for (KELRep* changed : round.notify) {
+      if (changed != node.repObject && IsAtOrBelow(*changed, *node.repObject)) {
         stops.push_back(where + "the update of " + scene.NameOf(changed) +
                         " did not reach its occurrences below it");
-      } else if (Below(*changed, *node.repObject)) {
+      } else if (IsAtOrBelow(*node.repObject, *changed)) {
         stops.push_back(where + "the update of " + scene.NameOf(changed) +
                         " stopped there; nothing below it was refreshed");
       } else {

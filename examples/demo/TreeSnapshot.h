@@ -11,7 +11,7 @@ class VisSGOccurrenceNode;
 struct NodeSnapshot {
   const VisSGOccurrenceNode* node;
   const VisSGOccurrenceNode* parent;
-  const KELRep* repObject;
+  KELRep* repObject;
   int depth;         // 0 at the root
   std::string path;  // rep names from the root: "car/rear-axle"
   std::string rep;

@@ -57,3 +57,16 @@ std::unordered_map<const KELRep*, long> CountSubtreeOccurrences(KELRep& root) {
   }
   return sizes;
 }
+
+bool IsAtOrBelow(const KELRep& rep, KELRep& ancestor) {
+  std::vector<KELRep*> pending = {&ancestor};
+  std::unordered_set<const KELRep*> seen;
+  while (!pending.empty()) {
+    KELRep* at = pending.back();
+    pending.pop_back();
+    if (at == &rep) return true;
+    if (seen.insert(at).second)
+      ForEachChild(*at, [&](KELRep& child) { pending.push_back(&child); });
+  }
+  return false;
+}

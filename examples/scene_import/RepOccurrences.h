@@ -11,3 +11,6 @@ std::unordered_map<const KELRep*, long> CountOccurrences(KELRep& root);
 // How many occurrences each rep at or below `root` has in its own unfolded
 // subtree, itself included: the steps of an update walk started at it.
 std::unordered_map<const KELRep*, long> CountSubtreeOccurrences(KELRep& root);
+
+// `rep` is `ancestor` or lies below it.
+bool IsAtOrBelow(const KELRep& rep, KELRep& ancestor);
