@@ -69,6 +69,12 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
     error = "unexpected argument '" + std::string(argv[optind]) + "'";
     return false;
   }
+#if !KEL_HAVE_SCENE_IMPORT
+  if (!options.scene.empty()) {
+    error = "this demo was built without the Open Asset Import Library: --scene is not available";
+    return false;
+  }
+#endif
   if (!options.stickers.empty() && options.scene.empty()) {
     error = "--stickers gives the stickers of an imported scene: it needs --scene";
     return false;

@@ -37,8 +37,8 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
                          error);
 #else
   (void)report;
-  error = "this demo was built without the Open Asset Import Library: --scene is not available";
-  return false;
+  (void)error;
+  return false;  // ParseCommandLine refuses --scene in this build
 #endif
 }
 
@@ -107,14 +107,15 @@ int main(int argc, char** argv) {
 
   const int alive = KELLiveComponentCount();
   const int status = Run(options, report);
+  if (status != 0) return status;
   // Everything the demo made is gone; the module keeps its shared notifier.
   const int left = KELLiveComponentCount() - alive;
   report << "\nTeardown: " << left
          << " component left alive, the module's shared notifier, which lives as long as the "
             "process\n";
-  if (status == 0 && left != 1) {
+  if (left != 1) {
     std::cerr << kName << ": " << left << " components left alive, expected 1\n";
     return 1;
   }
-  return status;
+  return 0;
 }
