@@ -13,8 +13,10 @@ set_target_properties(KELPlatform KELRbaObserver PROPERTIES
 # The installed module finds the platform library beside it, also when a host
 # loads it by path without a library path of its own.
 set_target_properties(KELRbaObserver PROPERTIES INSTALL_RPATH "$ORIGIN")
-# The public headers rely on C++17 (inline static constexpr members).
+# The public headers rely on C++17 (inline static constexpr members); both
+# exported targets say so, as the .pc files do with -std=c++17.
 target_compile_features(KELPlatform PUBLIC cxx_std_17)
+target_compile_features(KELRbaObserver PUBLIC cxx_std_17)
 
 # The sources include every header flat, by name; each library gets one flat
 # folder so that installed code includes them the same way.
@@ -27,10 +29,11 @@ install(TARGETS KELPlatform KELRbaObserver EXPORT KELRbaObserverTargets)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KELRbaObserver
   FILES_MATCHING PATTERN "*.h")
+# KELAllocationFaults.h is a hook for the project's own tests, not API.
 foreach(area IN ITEMS runtime scenegraph reps interfaces)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/${area}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KELPlatform
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h" PATTERN "KELAllocationFaults.h" EXCLUDE)
 endforeach()
 
 install(EXPORT KELRbaObserverTargets
@@ -39,6 +42,8 @@ install(EXPORT KELRbaObserverTargets
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/KELRbaObserverConfig.cmake.in
   ${PROJECT_BINARY_DIR}/KELRbaObserverConfig.cmake
   INSTALL_DESTINATION ${KEL_PACKAGE_DIR})
+# A request for 1.y is met by 1.x with x >= y: a later minor version may add,
+# never remove.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/KELRbaObserverConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES

@@ -1,25 +1,19 @@
 #pragma once
 
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DemoSticker.h"
-#include "KELListPtrKELBaseUnknown.h"
+#include "KELRbaStickerHandler.h"
 #include "KELRep.h"
 #include "VisSGObserver.h"
-#include "VisSGOccurrenceFeatureGenericHandler.h"
 
-class StickerModule;
-
-// The demo's embedded scene: a car (an assembly, KEL3DBagRep) of a body and
-// a wheel (KELSurfacicRep, with faces), the wheel used on two axles so that
-// it has two occurrences, and a dashboard (KEL3DCustomRep). Two views show
-// it, each an observer with its own sticker handler from the module; in the
-// detail view the rear axle's node is flagged to stop updates there and to
-// report them.
+// A scene the demo shows: named reps, the views that show them (each an
+// observer with its own sticker handler), and the stickers, made on first
+// use by name.
 //
 // The scene holds one reference on every rep and every sticker; at its end
 // it destroys the views (erasing their features), then drops those.
@@ -27,42 +21,42 @@ class DemoScene {
  public:
   struct View {
     std::string name;
-    std::unique_ptr<VisSGOccurrenceFeatureGenericHandler> handler;
+    std::unique_ptr<KELRbaStickerHandler> handler;
     std::unique_ptr<VisSGObserver> observer;
   };
 
-  explicit DemoScene(const StickerModule& module);
+  DemoScene() = default;
   DemoScene(const DemoScene&) = delete;
   DemoScene& operator=(const DemoScene&) = delete;
   ~DemoScene();
 
-  // False when a view's handler could not be made.
-  bool Ready() const { return _Ready; }
+  // Takes over the caller's reference on `rep`. Reps are added fathers first.
+  KELRep* Add(KELRep* rep, std::string name);
+  // A view of everything below `root`, with a new sticker handler.
+  View& AddView(std::string name, KELRep& root);
 
+  // The first rep added under `name`, or null.
   KELRep* Rep(const std::string& name) const;
   const std::string& NameOf(const KELRep* rep) const;
   // Every rep, fathers before their children.
   const std::vector<KELRep*>& Reps() const { return _Reps; }
   std::vector<View>& Views() { return _Views; }
 
-  // What a rep hands out through its rendering-data interfaces from now on.
-  void SetObjectStickers(const std::string& rep, std::initializer_list<const char*> stickers);
-  void SetFaceStickers(const std::string& rep, int face,
-                       std::initializer_list<const char*> stickers);
-  // The rep hands out no object-sticker list any more; its faces stay.
-  void DropObjectStickers(const std::string& rep);
+  // What a rep hands out through its rendering-data interfaces from now on:
+  // the named stickers, or, for no name, no list at all.
+  void SetObjectStickers(KELRep& rep, const std::vector<std::string>& stickers);
+  void SetFaceStickers(KELRep& rep, int face, const std::vector<std::string>& stickers);
   // The rep hands out nothing at all any more.
-  void ClearStickers(const std::string& rep);
+  void ClearStickers(KELRep& rep) { rep.GetStickerSource().Clear(); }
 
  private:
-  KELRep* Add(KELRep* rep, const std::string& name, std::initializer_list<const char*> children);
   DemoSticker* Sticker(const std::string& name);
   // The named stickers, made on first use, in a list that holds no references.
-  std::unique_ptr<KELListPtrKELBaseUnknown> ListOf(std::initializer_list<const char*> stickers);
+  std::unique_ptr<KELListPtrKELBaseUnknown> ListOf(const std::vector<std::string>& stickers);
 
   std::vector<KELRep*> _Reps;
-  std::map<std::string, KELRep*> _RepsByName;
+  std::unordered_map<const KELRep*, std::string> _Names;
+  std::unordered_map<std::string, KELRep*> _RepsByName;
   std::map<std::string, DemoSticker*> _Stickers;
   std::vector<View> _Views;
-  bool _Ready = true;
 };

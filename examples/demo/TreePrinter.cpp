@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "VisSGOccurrenceNode.h"
 
@@ -65,23 +66,36 @@ const NodeSnapshot* Find(const ViewSnapshot& view, const VisSGOccurrenceNode* no
   return nullptr;
 }
 
+// Names from an asset may hold quotes or backslashes.
+std::string DotText(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 std::string DotLabel(const NodeSnapshot& node) {
-  std::string label = node.rep + "\\n" + node.repClass + FlagsText(node);
+  std::string label = DotText(node.rep) + "\\n" + node.repClass + FlagsText(node);
   if (node.hasFeature)
-    label += "\\nobjects: " + ListText(node.objectsRecorded, node.objects) +
-             "\\nfaces: " + ListText(node.facesRecorded, node.faces) +
-             "\\nstack: " + Join(node.stack);
+    label += "\\nobjects: " + DotText(ListText(node.objectsRecorded, node.objects)) +
+             "\\nfaces: " + DotText(ListText(node.facesRecorded, node.faces)) +
+             "\\nstack: " + DotText(Join(node.stack));
   return label;
 }
 
 }  // namespace
 
-void PrintTree(std::ostream& out, const ViewSnapshot& view) {
+void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth) {
   const std::vector<std::string> prefixes = TreePrefixes(view);
   // Columns: node, class, then the feature's objects, faces and stack.
   std::vector<std::vector<std::string>> rows = {{"node", "class", "objects", "faces", "stack"}};
+  std::vector<const NodeSnapshot*> shown = {nullptr};  // by row; the heading shows none
   for (size_t i = 0; i < view.nodes.size(); ++i) {
     const NodeSnapshot& node = view.nodes[i];
+    if (node.depth > maxDepth) continue;
+    shown.push_back(&node);
     std::vector<std::string> row = {prefixes[i] + node.rep, node.repClass};
     if (node.hasFeature) {
       row.push_back(ListText(node.objectsRecorded, node.objects));
@@ -101,14 +115,18 @@ void PrintTree(std::ostream& out, const ViewSnapshot& view) {
     std::string line = "  ";
     for (size_t c = 0; c < rows[r].size(); ++c)
       line += c + 1 < rows[r].size() ? Pad(rows[r][c], widths[c] + 2) : rows[r][c];
-    if (r > 0) line += FlagsText(view.nodes[r - 1]) + NotificationsText(view.nodes[r - 1]);
+    if (shown[r]) line += FlagsText(*shown[r]) + NotificationsText(*shown[r]);
     out << line << "\n";
   }
+  if (shown.size() - 1 < view.nodes.size())
+    out << "  (" << view.nodes.size() - (shown.size() - 1) << " nodes below level " << maxDepth
+        << " not shown)\n";
 }
 
-void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after) {
+void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
+                  int maxLines) {
   out << before.view << ":\n";
-  bool any = false;
+  int lines = 0;
   for (const NodeSnapshot& now : after.nodes) {
     const NodeSnapshot* was = Find(before, now.node);
     std::vector<std::string> changes;
@@ -131,10 +149,10 @@ void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnaps
                         (now.hasFeature ? Join(now.stack) : "-"));
     if (!now.notifications.empty()) changes.push_back("update notification sent");
     if (changes.empty()) continue;
-    any = true;
-    out << "  " << now.path << ": " << Join(changes) << "\n";
+    if (lines++ < maxLines) out << "  " << now.path << ": " << Join(changes) << "\n";
   }
-  if (!any) out << "  nothing\n";
+  if (lines == 0) out << "  nothing\n";
+  if (lines > maxLines) out << "  ... and " << lines - maxLines << " more nodes changed\n";
 }
 
 void WriteDot(std::ostream& out, const std::vector<ViewSnapshot>& views) {
@@ -153,5 +171,14 @@ void WriteDot(std::ostream& out, const std::vector<ViewSnapshot>& views) {
     }
     out << "  }\n";
   }
-  out << "}\n";
+  out << "  subgraph cluster_legend {\n    label=\"legend\";\n"
+         "    legend_feature [label=\"rep\\nclass\\nobjects / faces: the sticker "
+         "feature's lists\\nstack: GetStack, nearest first\"];\n"
+         "    legend_plain [label=\"node without sticker feature\", style=dashed];\n"
+         "    legend_notified [label=\"node sent an update notification\", color=red];\n"
+         "    legend_stop [label=\"[updates stop here]: flagged not to descend\\n"
+         "(, reported: and to report updates)\"];\n"
+         "    legend_feature -> legend_plain [label=\"father node to node\"];\n"
+         "    legend_notified -> legend_stop [style=invis];\n"
+         "  }\n}\n";
 }

@@ -6,11 +6,14 @@
 
 // A view's occurrence tree, one node a line: its rep and class, then the
 // object stickers, face stickers and stack of its sticker feature, and the
-// update notifications it was sent.
-void PrintTree(std::ostream& out, const ViewSnapshot& view);
+// update notifications it was sent. Nodes deeper than `maxDepth` are left
+// out, and counted in a closing line.
+void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth);
 
-// What differs, node by node, between two snapshots of one view.
-void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after);
+// What differs, node by node, between two snapshots of one view, in at most
+// `maxLines` lines and a count of the rest.
+void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
+                  int maxLines);
 
-// Both views as one Graphviz graph, a cluster per view.
+// The views as one Graphviz graph, a cluster per view, and a legend.
 void WriteDot(std::ostream& out, const std::vector<ViewSnapshot>& views);

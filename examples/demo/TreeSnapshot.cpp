@@ -1,24 +1,13 @@
 #include "TreeSnapshot.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "DemoSticker.h"
 #include "KELRbaStickerFeature.h"
-#include "StickerModule.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
-
-constexpr unsigned int kStickerFeatureFlag = 64;
-
-// The sticker feature that a node holds under flag 64, from its base part.
-// The class's type information lives in the module, which the demo does not
-// link, so the sanitizer's check of the conversion is left out.
-__attribute__((no_sanitize("vptr"))) const KELRbaStickerFeature* StickerFeatureAt(
-    const VisSGOccurrenceNode& node) {
-  return static_cast<const KELRbaStickerFeature*>(node.GetFeature(kStickerFeatureFlag));
-}
 
 std::vector<std::string> Names(const std::vector<KELBaseUnknown*>& stickers) {
   std::vector<std::string> names;
@@ -28,10 +17,28 @@ std::vector<std::string> Names(const std::vector<KELBaseUnknown*>& stickers) {
   return names;
 }
 
+// The names in a list handed out with one reference per element; the
+// references are dropped and the list deleted, as its receiver must.
+std::vector<std::string> TakeNames(KELListPtrKELBaseUnknown* list) {
+  std::vector<KELBaseUnknown*> elements;
+  for (int position = 1; position <= list->Size(); ++position)
+    elements.push_back((*list)[position]);
+  std::vector<std::string> names = Names(elements);
+  for (KELBaseUnknown* element : elements)
+    if (element) element->Release();
+  delete list;
+  return names;
+}
+
+std::vector<std::string> ListNames(KELListPtrKELBaseUnknown* list, bool& recorded) {
+  recorded = list != nullptr;
+  return list ? TakeNames(list) : std::vector<std::string>();
+}
+
 // Which rep each node of the observer stands for, from the reps' hooks.
-std::map<const VisSGOccurrenceNode*, KELRep*> RepsOfNodes(VisSGObserver& observer,
-                                                          const DemoScene& scene) {
-  std::map<const VisSGOccurrenceNode*, KELRep*> reps;
+std::unordered_map<const VisSGOccurrenceNode*, KELRep*> RepsOfNodes(VisSGObserver& observer,
+                                                                    const DemoScene& scene) {
+  std::unordered_map<const VisSGOccurrenceNode*, KELRep*> reps;
   for (KELRep* rep : scene.Reps()) {
     const VisSGCompactList* payloads = rep->_Hook ? rep->_Hook->GetPayloads(&observer) : nullptr;
     for (const VisSGPayloadEntry* entry = payloads ? payloads->_First : nullptr; entry;
@@ -43,32 +50,56 @@ std::map<const VisSGOccurrenceNode*, KELRep*> RepsOfNodes(VisSGObserver& observe
 
 }  // namespace
 
-ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene,
-                          const StickerModule& module) {
+int ViewSnapshot::Features() const {
+  int features = 0;
+  for (const NodeSnapshot& node : nodes) features += node.hasFeature;
+  return features;
+}
+
+int ViewSnapshot::Notifications() const {
+  int notifications = 0;
+  for (const NodeSnapshot& node : nodes)
+    notifications += static_cast<int>(node.notifications.size());
+  return notifications;
+}
+
+ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene) {
   VisSGObserver& observer = *view.observer;
   const auto reps = RepsOfNodes(observer, scene);
-  std::map<const VisSGOccurrenceNode*, std::string> paths;
+  std::unordered_map<const VisSGOccurrenceNode*, const NodeSnapshot*> byNode;
+  std::unordered_map<const VisSGOccurrenceNode*, std::vector<unsigned int>> sent;
+  for (const VisSGUpdateNotification& notification : observer.GetUpdateNotifications())
+    sent[notification._Node].push_back(notification._FeatureFlag);
   ViewSnapshot snapshot{view.name, {}};
-  for (VisSGOccurrenceNode* node : observer.GetNodes()) {
+  const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
+  snapshot.nodes.reserve(nodes.size());  // byNode points into it
+  for (VisSGOccurrenceNode* node : nodes) {
     NodeSnapshot state{};
     state.node = node;
     state.parent = node->_Parent;
     const auto rep = reps.find(node);
+    state.repObject = rep == reps.end() ? nullptr : rep->second;
     state.rep = rep == reps.end() ? "?" : scene.NameOf(rep->second);
     state.repClass = rep == reps.end() ? "?" : rep->second->IsA();
-    state.path = (node->_Parent ? paths[node->_Parent] + "/" : "") + state.rep;
-    paths[node] = state.path;
+    const auto father = byNode.find(node->_Parent);
+    const NodeSnapshot* fatherState = father == byNode.end() ? nullptr : father->second;
+    state.depth = fatherState ? fatherState->depth + 1 : 0;
+    state.path = (fatherState ? fatherState->path + "/" : "") + state.rep;
     state.stateFlags = node->_StateFlags;
-    const KELRbaStickerFeature* feature = StickerFeatureAt(*node);
+    auto* feature =
+        static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));
     state.hasFeature = feature != nullptr;
     if (feature) {
-      state.objects = Names(module.Stickers(*feature, state.objectsRecorded));
-      state.faces = Names(module.FaceStickers(*feature, state.facesRecorded));
-      state.stack = Names(module.Stack(*feature));
+      state.objects = ListNames(feature->GetStickers(), state.objectsRecorded);
+      state.faces = ListNames(feature->GetFaceStickers(), state.facesRecorded);
+      auto* stack = new KELListPtrKELBaseUnknown(0);
+      feature->GetStack(stack);
+      state.stack = TakeNames(stack);
     }
-    for (const VisSGUpdateNotification& sent : observer.GetUpdateNotifications())
-      if (sent._Node == node) state.notifications.push_back(sent._FeatureFlag);
+    const auto notified = sent.find(node);
+    if (notified != sent.end()) state.notifications = notified->second;
     snapshot.nodes.push_back(std::move(state));
+    byNode[node] = &snapshot.nodes.back();
   }
   observer.ClearUpdateNotifications();
   return snapshot;

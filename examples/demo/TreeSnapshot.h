@@ -5,13 +5,14 @@
 
 #include "DemoScene.h"
 
-class StickerModule;
 class VisSGOccurrenceNode;
 
 // One node of a view's occurrence tree as it stood at one moment.
 struct NodeSnapshot {
   const VisSGOccurrenceNode* node;
   const VisSGOccurrenceNode* parent;
+  KELRep* repObject;
+  int depth;         // 0 at the root
   std::string path;  // rep names from the root: "car/rear-axle"
   std::string rep;
   std::string repClass;
@@ -29,9 +30,11 @@ struct NodeSnapshot {
 struct ViewSnapshot {
   std::string view;
   std::vector<NodeSnapshot> nodes;
+
+  int Features() const;
+  int Notifications() const;
 };
 
 // Reads every node of the view; then forgets the update notifications it
 // was sent, so that the next snapshot shows only newer ones.
-ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene,
-                          const StickerModule& module);
+ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ImportedAssembly.h"
+
+struct aiScene;
+
+// Reads the asset file at `path` with the Open Asset Import Library (every
+// format it reads) and builds its rep tree into `assembly`, which must be
+// empty. Cameras, lights and animations are ignored.
+//
+// False, with the reason in `error`, when the library cannot read the file,
+// when it had to drop faces whose vertex indices lie outside their mesh, or
+// when the asset's nodes do not form a tree (a node reached twice, a missing
+// node or mesh): no rep tree is built then, so none can be cyclic.
+// The library's other warnings and errors, about parts that it repaired or
+// left out, go to `messages`.
+bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::string& error,
+                 std::vector<std::string>& messages);
+
+// The rep tree of a scene the library has read, as ImportAsset builds it;
+// false, with the reason in `error` and `assembly` left empty, when the
+// scene's nodes are not a tree or a node names a mesh the scene lacks.
+bool BuildAssembly(const aiScene& scene, ImportedAssembly& assembly, std::string& error);

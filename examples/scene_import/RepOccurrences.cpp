@@ -1,0 +1,72 @@
+#include "RepOccurrences.h"
+
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "KELRep.h"
+
+namespace {
+
+// Children of a rep up to its first null child, where every walk stops.
+template <typename Visit>
+void ForEachChild(KELRep& rep, Visit&& visit) {
+  const KELRepChildren* children = rep.GetChildren();
+  for (int i = 0; children && i < children->_Count && children->_Reps[i]; ++i)
+    visit(*children->_Reps[i]);
+}
+
+// Every rep below `root` after all of its fathers (reverse post-order).
+std::vector<KELRep*> FathersFirst(KELRep& root) {
+  std::vector<KELRep*> postOrder;
+  std::unordered_set<const KELRep*> seen = {&root};
+  std::vector<std::pair<KELRep*, bool>> pending = {{&root, false}};
+  while (!pending.empty()) {
+    auto [rep, expanded] = pending.back();
+    pending.pop_back();
+    if (expanded) {
+      postOrder.push_back(rep);
+      continue;
+    }
+    pending.push_back({rep, true});
+    ForEachChild(*rep, [&](KELRep& child) {
+      if (seen.insert(&child).second) pending.push_back({&child, false});
+    });
+  }
+  return {postOrder.rbegin(), postOrder.rend()};
+}
+
+}  // namespace
+
+std::unordered_map<const KELRep*, long> CountOccurrences(KELRep& root) {
+  std::unordered_map<const KELRep*, long> counts = {{&root, 1}};
+  for (KELRep* rep : FathersFirst(root)) {
+    const long occurrences = counts[rep];
+    ForEachChild(*rep, [&](KELRep& child) { counts[&child] += occurrences; });
+  }
+  return counts;
+}
+
+std::unordered_map<const KELRep*, long> CountSubtreeOccurrences(KELRep& root) {
+  std::unordered_map<const KELRep*, long> sizes;
+  const std::vector<KELRep*> order = FathersFirst(root);
+  for (auto rep = order.rbegin(); rep != order.rend(); ++rep) {
+    long size = 1;
+    ForEachChild(**rep, [&](KELRep& child) { size += sizes[&child]; });
+    sizes[*rep] = size;
+  }
+  return sizes;
+}
+
+bool IsAtOrBelow(const KELRep& rep, KELRep& ancestor) {
+  std::vector<KELRep*> pending = {&ancestor};
+  std::unordered_set<const KELRep*> seen;
+  while (!pending.empty()) {
+    KELRep* at = pending.back();
+    pending.pop_back();
+    if (at == &rep) return true;
+    if (seen.insert(at).second)
+      ForEachChild(*at, [&](KELRep& child) { pending.push_back(&child); });
+  }
+  return false;
+}

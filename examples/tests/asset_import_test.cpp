@@ -1,0 +1,298 @@
+// Real assets of assimp-testmodels through the import: the rep tree is
+// checked against the asset's own node tree, read here with the library
+// directly; broken files fail with a reason; a sticker file's stickers show
+// in GetStack of the right nodes after the notification.
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "AssetImport.h"
+#include "AssetScene.h"
+#include "DemoRound.h"
+#include "KELRep.h"
+#include "StickerFile.h"
+
+namespace {
+
+const std::string kModels = KEL_ASSET_MODELS;
+
+// Without the models a developer's machine skips; CI must have them.
+#define REQUIRE_MODELS(file)                                                    \
+  do {                                                                          \
+    if (!std::ifstream(file)) {                                                 \
+      const char* ci = std::getenv("CI");                                       \
+      if (ci && std::string(ci) == "true") {                                    \
+        FAIL() << file << " is missing in CI";                                  \
+      }                                                                         \
+      GTEST_SKIP() << file << " is missing (Debian package assimp-testmodels)"; \
+    }                                                                           \
+  } while (0)
+
+// What the asset's own tree says: nodes, and the nodes using each mesh.
+struct AssetCounts {
+  long nodes = 0;
+  long meshReferences = 0;
+  std::map<unsigned, long> usesOfMesh;
+};
+
+void CountAsset(const aiNode& node, AssetCounts& counts) {
+  ++counts.nodes;
+  counts.meshReferences += node.mNumMeshes;
+  for (unsigned i = 0; i < node.mNumMeshes; ++i) ++counts.usesOfMesh[node.mMeshes[i]];
+  for (unsigned i = 0; i < node.mNumChildren; ++i) CountAsset(*node.mChildren[i], counts);
+}
+
+// Occurrences of the built rep tree, counted by unfolding it.
+long Unfold(KELRep& rep) {
+  long occurrences = 1;
+  const KELRepChildren* children = rep.GetChildren();
+  for (int i = 0; children && i < children->_Count; ++i) occurrences += Unfold(*children->_Reps[i]);
+  return occurrences;
+}
+
+// The bag of each asset node holds its meshes, then its child nodes, in
+// order; a mesh is the same rep wherever it is used, with the mesh's faces.
+void ExpectSameTree(const aiScene& scene, const aiNode& node, KELRep& bag,
+                    std::map<unsigned, KELRep*>& meshReps) {
+  SCOPED_TRACE(node.mName.C_Str());
+  const KELRepChildren* children = bag.GetChildren();
+  const int count = children ? children->_Count : 0;
+  ASSERT_EQ(count, static_cast<int>(node.mNumMeshes + node.mNumChildren));
+  for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+    KELRep* mesh = children->_Reps[i];
+    KELRep*& known = meshReps[node.mMeshes[i]];
+    if (!known) known = mesh;
+    EXPECT_EQ(mesh, known);  // instancing kept: one rep
+    EXPECT_STREQ(mesh->IsA(), "KELSurfacicRep");
+    EXPECT_EQ(mesh->GetStickerSource().FaceCount(),
+              static_cast<int>(scene.mMeshes[node.mMeshes[i]]->mNumFaces));
+  }
+  for (unsigned i = 0; i < node.mNumChildren; ++i) {
+    KELRep* child = children->_Reps[node.mNumMeshes + i];
+    EXPECT_STREQ(child->IsA(), "KEL3DBagRep");
+    ExpectSameTree(scene, *node.mChildren[i], *child, meshReps);
+  }
+}
+
+class RealAsset : public testing::TestWithParam<const char*> {};
+
+TEST_P(RealAsset, BuildsTheAssetsTreeWithSharedMeshes) {
+  const std::string file = kModels + "/" + GetParam();
+  REQUIRE_MODELS(file);
+  Assimp::Importer reader;
+  const aiScene* scene = reader.ReadFile(file, aiProcess_ValidateDataStructure);
+  ASSERT_TRUE(scene) << reader.GetErrorString();
+  AssetCounts counts;
+  CountAsset(*scene->mRootNode, counts);
+
+  const int alive = KELLiveComponentCount();
+  {
+    ImportedAssembly assembly;
+    std::string error;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(ImportAsset(file, assembly, error, messages)) << error;
+    EXPECT_EQ(static_cast<long>(assembly.Parts().size()),
+              counts.nodes + static_cast<long>(counts.usesOfMesh.size()));
+    EXPECT_EQ(assembly.Occurrences(), counts.nodes + counts.meshReferences);
+    EXPECT_EQ(Unfold(assembly.Root()), counts.nodes + counts.meshReferences);
+    std::map<unsigned, KELRep*> meshReps;
+    ExpectSameTree(*scene, *scene->mRootNode, assembly.Root(), meshReps);
+
+    long shared = 0;
+    for (const auto& [mesh, uses] : counts.usesOfMesh) shared += uses > 1;
+    EXPECT_EQ(assembly.SharedReps(), shared);
+    std::map<const KELRep*, long> usesOfRep;
+    for (const auto& [mesh, rep] : meshReps) usesOfRep[rep] = counts.usesOfMesh[mesh];
+    for (const ImportedAssembly::Part& part : assembly.Parts()) {
+      if (part.kind == ImportedAssembly::PartKind::Mesh) {
+        EXPECT_EQ(part.occurrences, usesOfRep[part.rep]) << part.name;
+      }
+    }
+  }
+  EXPECT_EQ(KELLiveComponentCount(), alive);  // every rep released
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RealAsset,
+                         testing::Values("glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb",
+                                         "glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",
+                                         "IFC/AC14-FZK-Haus.ifc",
+                                         "Collada/teapot_instancenodes.DAE", "Collada/duck.dae",
+                                         "OBJ/spider.obj", "X3D/ComputerKeyboard.x3d"));
+
+TEST(RealAssetSharing, TheEnginesAndTheTrucksSharedMeshesAreOneRepEach) {
+  struct Case {
+    const char* file;
+    int sharedReps;
+  };
+  for (const Case& c : {Case{"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 19},
+                        Case{"glTF/CesiumMilkTruck/CesiumMilkTruck.gltf", 1}}) {
+    SCOPED_TRACE(c.file);
+    const std::string file = kModels + "/" + c.file;
+    REQUIRE_MODELS(file);
+    ImportedAssembly assembly;
+    std::string error;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(ImportAsset(file, assembly, error, messages)) << error;
+    EXPECT_EQ(assembly.SharedReps(), c.sharedReps);
+  }
+}
+
+TEST(BrokenAsset, FailsWithAReasonAndBuildsNothing) {
+  const char* files[] = {"glTF2/RecursiveNodes/RecursiveNodes.gltf",
+                         "glTF2/IndexOutOfRange/IndexOutOfRange.gltf",
+                         "glTF2/IndexOutOfRange/AllIndicesOutOfRange.gltf",
+                         "glTF2/SchemaFailures/sceneWrongType.gltf",
+                         "invalid/OutOfMemory.off",
+                         "invalid/empty.obj",
+                         "invalid/malformed.obj",
+                         "invalid/readme.txt",
+                         "no/such/file.glb"};
+  const int alive = KELLiveComponentCount();
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    ImportedAssembly assembly;
+    std::string error;
+    std::vector<std::string> messages;
+    EXPECT_FALSE(ImportAsset(kModels + "/" + name, assembly, error, messages));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(assembly.Empty());
+  }
+  EXPECT_EQ(KELLiveComponentCount(), alive);
+}
+
+// A scene whose root has two children; the test wires them.
+struct WiredScene {
+  WiredScene() {
+    scene.mRootNode = new aiNode("root");
+    scene.mRootNode->mNumChildren = 2;
+    scene.mRootNode->mChildren = new aiNode* [2] { new aiNode("a"), nullptr };
+  }
+  // The scene deletes each child it lists; a node listed twice is unlisted first.
+  ~WiredScene() { scene.mRootNode->mChildren[1] = nullptr; }
+  aiNode& A() { return *scene.mRootNode->mChildren[0]; }
+  aiScene scene;
+};
+
+TEST(NodeGraph, WhatIsNotATreeIsRefusedAndNothingIsLeft) {
+  const int alive = KELLiveComponentCount();
+  {
+    WiredScene dag;
+    dag.scene.mRootNode->mChildren[1] = &dag.A();
+    ImportedAssembly assembly;
+    std::string error;
+    EXPECT_FALSE(BuildAssembly(dag.scene, assembly, error));
+    EXPECT_EQ(error, "the asset's nodes are not a tree: node 'a' is reached twice");
+    EXPECT_TRUE(assembly.Empty());
+  }
+  {
+    // A cycle: a's child is the root.
+    WiredScene cycle;
+    cycle.A().mNumChildren = 1;
+    cycle.A().mChildren = new aiNode* [1] { cycle.scene.mRootNode };
+    cycle.scene.mRootNode->mChildren[1] = new aiNode("b");
+    ImportedAssembly assembly;
+    std::string error;
+    EXPECT_FALSE(BuildAssembly(cycle.scene, assembly, error));
+    EXPECT_EQ(error, "the asset's nodes are not a tree: node 'root' is reached twice");
+    cycle.A().mChildren[0] = nullptr;  // not a's to delete
+    delete cycle.scene.mRootNode->mChildren[1];
+  }
+  {
+    WiredScene missing;  // the root's second child is null
+    ImportedAssembly assembly;
+    std::string error;
+    EXPECT_FALSE(BuildAssembly(missing.scene, assembly, error));
+    EXPECT_EQ(error, "node 'root' lists a missing child");
+  }
+  {
+    WiredScene noMesh;
+    noMesh.scene.mRootNode->mChildren[1] = new aiNode("b");
+    noMesh.A().mNumMeshes = 1;
+    noMesh.A().mMeshes = new unsigned int[1]{0};  // the scene has no mesh
+    ImportedAssembly assembly;
+    std::string error;
+    EXPECT_FALSE(BuildAssembly(noMesh.scene, assembly, error));
+    EXPECT_EQ(error, "a node references mesh 0 of 0");
+    EXPECT_TRUE(assembly.Empty());
+    delete noMesh.scene.mRootNode->mChildren[1];
+  }
+  EXPECT_EQ(KELLiveComponentCount(), alive);
+}
+
+// The node of the view at `path` (rep names from the root) after a round.
+const NodeSnapshot* NodeAt(const RoundFigures& round, const std::string& path) {
+  for (const NodeSnapshot& node : round.views.at(0).nodes)
+    if (node.path == path) return &node;
+  return nullptr;
+}
+
+TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
+  const std::string file = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
+  REQUIRE_MODELS(file);
+  const int alive = KELLiveComponentCount();
+  {
+    DemoScene scene;
+    std::vector<DemoRound> rounds;
+    std::string description, error;
+    std::ostringstream report;
+    ASSERT_TRUE(
+        BuildAssetScene(file, KEL_TRUCK_STICKERS, scene, rounds, description, report, error))
+        << error;
+    std::vector<RoundFigures> figures;
+    ASSERT_TRUE(RunRounds(scene, rounds, TreeShowing{}, report, figures));
+    ASSERT_EQ(figures.size(), 2u);
+
+    // The shared wheel mesh: one rep, a node under each of its two nodes.
+    const std::string front = "ROOT/Geometry-mesh002Node/Geometry-mesh001Node/Geometry-mesh001";
+    const std::string rear = "ROOT/Geometry-mesh002Node/meshInst962Node/Geometry-mesh001";
+    const NodeSnapshot* frontWheel = NodeAt(figures[0], front);
+    const NodeSnapshot* rearWheel = NodeAt(figures[0], rear);
+    ASSERT_TRUE(frontWheel && rearWheel);
+    EXPECT_EQ(frontWheel->repObject, rearWheel->repObject);
+    EXPECT_EQ(frontWheel->stack, (std::vector<std::string>{"tyre", "front", "milk-co"}));
+    EXPECT_EQ(rearWheel->stack, (std::vector<std::string>{"tyre", "rear", "milk-co"}));
+    EXPECT_EQ(frontWheel->faces, (std::vector<std::string>{"tread"}));
+    const std::string glass = "ROOT/Geometry-mesh002Node/Geometry-mesh002-1";
+    ASSERT_TRUE(NodeAt(figures[0], glass));
+    EXPECT_EQ(NodeAt(figures[0], glass)->objects, (std::vector<std::string>{"tinted"}));
+
+    // The second round: the wheel changed at both nodes, the glass's list gone.
+    EXPECT_EQ(NodeAt(figures[1], front)->stack,
+              (std::vector<std::string>{"valve", "tyre", "front", "milk-co"}));
+    EXPECT_EQ(NodeAt(figures[1], rear)->stack,
+              (std::vector<std::string>{"valve", "tyre", "rear", "milk-co"}));
+    EXPECT_FALSE(NodeAt(figures[1], glass)->hasFeature);
+  }
+  // Reps, stickers and features all gone; the module's shared notifier stays.
+  EXPECT_LE(KELLiveComponentCount() - alive, 1);
+}
+
+TEST(StickerFileOnAnAsset, NamesThatMatchNothingAreReported) {
+  const std::string file = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
+  REQUIRE_MODELS(file);
+  ImportedAssembly assembly;
+  std::string error;
+  std::vector<std::string> messages;
+  ASSERT_TRUE(ImportAsset(file, assembly, error, messages)) << error;
+  std::istringstream in(
+      "node NoSuchNode = a\n"
+      "mesh Geometry-mesh001Node = b\n"  // a node's name, not a mesh's
+      "face Geometry-mesh001 99999 = c\n");
+  StickerPlan plan;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(ParseStickerPlan(in, "t.stickers", plan, errors));
+  std::vector<StickerRound> rounds;
+  EXPECT_FALSE(ResolveStickerPlan(plan, assembly, rounds, errors));
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "t.stickers:1: the scene has no node named 'NoSuchNode'");
+  EXPECT_EQ(errors[1], "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'");
+  EXPECT_NE(errors[2].find("t.stickers:3: mesh 'Geometry-mesh001' has "), std::string::npos);
+}
+
+}  // namespace
