@@ -45,6 +45,8 @@ void StickerFeatureSons::ReleaseIfUnused(Slot& slot) {
   // Backward-shift deletion: move later slots of the run into the hole when
   // their home does not lie between the hole and them.
   std::size_t hole = static_cast<std::size_t>(&slot - _Slots);
+  // _Slots is set while _Count is not zero; the analyzer loses that across Find.
+  // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
   for (std::size_t index = (hole + 1) & (_Capacity - 1); _Slots[index]._Feature;
        index = (index + 1) & (_Capacity - 1)) {
     const std::size_t home = Home(_Slots[index]._Feature);
