@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <list>
+#include <new>
 
+#include "AllocationFailureHook.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELAllocationFaults.h"
 #include "KELIRbaObserverNotifier.h"
 #include "KELListPtrKELBaseUnknown.h"
+#include "KELLiveTies.h"
 #include "KELSurfacicRep.h"
 #include "ModelComparison.h"
 #include "ObserverInvariants.h"
@@ -49,6 +52,17 @@ void makeTheSharedNotifier() {
     return true;
   }();
   (void)made;
+}
+
+void add(std::vector<std::string>& faults, const std::vector<std::string>& more) {
+  faults.insert(faults.end(), more.begin(), more.end());
+}
+
+// Releases the elements of a list handed out with references, then deletes it.
+void DisposeList(KELListPtrKELBaseUnknown* list) {
+  for (int position = 1; position <= list->Size(); ++position)
+    if (KELBaseUnknown* sticker = (*list)[position]) sticker->Release();
+  delete list;
 }
 
 KELListPtrKELBaseUnknown* newList(const PlannedList& planned,
@@ -137,6 +151,33 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
 }
 
 std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
+  const std::vector<FeatureSnapshot> before = Prepare(operation);
+  Run(operation);
+  return Conclude(operation, before, true);
+}
+
+std::vector<std::string> RoadDriver::ApplyFailing(const OperationPlan& operation,
+                                                  long failingAllocation, bool& reached) {
+  const std::vector<FeatureSnapshot> before = Prepare(operation);
+  ArmAllocationFailure(failingAllocation);
+  try {
+    Run(operation);
+  } catch (const std::bad_alloc&) {
+  }
+  DisarmAllocationFailure();
+  reached = AllocationFailureReached();
+  if (!reached) return Conclude(operation, before, true);
+  std::vector<std::string> faults;
+  for (const std::string& fault : CheckNothingLost())
+    faults.push_back("after the failure: " + fault);
+  _Script = {operation.fathers, operation.creationFailures, 0};
+  Run(operation);
+  for (const std::string& fault : Conclude(operation, before, false))
+    faults.push_back("after a clean run: " + fault);
+  return faults;
+}
+
+std::vector<FeatureSnapshot> RoadDriver::Prepare(const OperationPlan& operation) {
   for (auto& observer : _Observers) {
     observer->creations.clear();
     observer->lookedUpFathers.clear();
@@ -146,7 +187,12 @@ std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
   for (auto& observer : _Observers) before.push_back(SnapshotFeatures(*observer));
   _RoadFaults.clear();
   _Script = {operation.fathers, operation.creationFailures, 0};
-  Run(operation);
+  return before;
+}
+
+std::vector<std::string> RoadDriver::Conclude(const OperationPlan& operation,
+                                              const std::vector<FeatureSnapshot>& before,
+                                              bool sameCalls) {
   _Script = {};
   _Model.Apply(operation);
   // So can an update that stops at a node, or a fatherless step: from then
@@ -154,7 +200,7 @@ std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
   for (const StickerModel::Observer& observer : _Model.Observers())
     if (!observer.stops.empty()) _NearestFathers = false;
   if (operation.fathers == FatherScript::Empty) _NearestFathers = false;
-  return Check(before);
+  return Check(before, sameCalls);
 }
 
 void RoadDriver::Run(const OperationPlan& operation) {
@@ -210,7 +256,8 @@ void RoadDriver::Notify(KELRep& rep, const OperationPlan& operation) {
   if (held) held->Release();
 }
 
-std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& before) {
+std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& before,
+                                           bool sameCalls) {
   std::vector<std::string> faults = _RoadFaults;
   const auto add = [&faults](std::vector<std::string> more) {
     faults.insert(faults.end(), more.begin(), more.end());
@@ -220,7 +267,8 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
     std::vector<NodeCreation> creations;
     for (const RecordingObserver::Creation& creation : _Observers[index]->creations)
       creations.push_back({creation.father, creation.rep, creation.result});
-    add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index], creations, objects));
+    add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index],
+                         sameCalls ? &creations : nullptr, objects));
     add(CheckObserverInvariants(*_Observers[index], _NearestFathers));
     const std::vector<int> modelNodes = _Model.Nodes(static_cast<int>(index));
     const std::vector<VisSGOccurrenceNode*> nodes = _Observers[index]->GetNodes();
@@ -236,14 +284,49 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
     add(CheckNothingChangedBelowStops(*_Observers[index], before[index], real(expected.stops),
                                       real(expected.reached)));
   }
+  CheckStickerReferences(_Model.StickerHolds(true), "", faults);
+  CheckRepReferences(faults);
+  CheckComponents(faults);
+  return faults;
+}
+
+std::vector<std::string> RoadDriver::CheckNothingLost() const {
+  std::vector<std::string> faults;
+  // Each sticker: held by the sources as planned, and by the features that
+  // the nodes hold now, whatever the failure left of them.
+  std::vector<int> holds = _Model.StickerHolds(false);
+  for (const auto& observer : _Observers) {
+    add(faults, CheckObserverInvariants(*observer, false));
+    for (const VisSGOccurrenceNode* node : observer->GetNodes())
+      if (const auto* feature = static_cast<const KELRbaStickerFeature*>(
+              node->GetFeature(KELRbaStickerFeature::FeatureFlag)))
+        for (KELListPtrKELBaseUnknown* list : {feature->GetStickers(), feature->GetFaceStickers()})
+          if (list) {
+            for (int position = 1; position <= list->Size(); ++position)
+              for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker)
+                holds[sticker] += (*list)[position] == _Stickers[sticker];
+            DisposeList(list);
+          }
+  }
+  CheckStickerReferences(holds, "", faults);
+  CheckRepReferences(faults);
+  CheckComponents(faults);
+  return faults;
+}
+
+void RoadDriver::CheckStickerReferences(const std::vector<int>& holds, const std::string& when,
+                                        std::vector<std::string>& faults) const {
   // Each sticker: the driver's reference, and one per place that holds it.
-  const std::vector<int> holds = _Model.StickerHolds(true);
   for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker) {
     const int references = referencesOf(_Stickers[sticker]);
     if (references != 1 + holds[sticker])
-      faults.push_back("sticker " + std::to_string(sticker) + ": " + std::to_string(references) +
-                       " references, expected " + std::to_string(1 + holds[sticker]));
+      faults.push_back(when + "sticker " + std::to_string(sticker) + ": " +
+                       std::to_string(references) + " references, expected " +
+                       std::to_string(1 + holds[sticker]));
   }
+}
+
+void RoadDriver::CheckRepReferences(std::vector<std::string>& faults) const {
   // Each rep: the driver's reference, its parents' and one per observer that shows it.
   std::vector<int> repHolds(_Reps.size(), 1);
   for (const RepPlan& rep : _Plan.reps)
@@ -258,32 +341,26 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
       faults.push_back("rep " + std::to_string(rep) + ": " + std::to_string(references) +
                        " references, expected " + std::to_string(repHolds[rep]));
   }
+}
+
+void RoadDriver::CheckComponents(std::vector<std::string>& faults) const {
   // Ties live only as long as a call of the road.
   const int alive = KELLiveComponentCount() - _ComponentsBefore;
   if (alive != _SceneComponents)
     faults.push_back(std::to_string(alive) + " components alive, expected " +
                      std::to_string(_SceneComponents));
-  return faults;
+  if (KELLiveTieCount() != 0)
+    faults.push_back(std::to_string(KELLiveTieCount()) + " ties left alive");
 }
 
 std::vector<std::string> RoadDriver::Finish() {
   std::vector<std::string> faults;
-  const auto expectStickerReferences = [this, &faults](const std::vector<int>& holds,
-                                                       const char* when) {
-    for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker) {
-      const int references = referencesOf(_Stickers[sticker]);
-      if (references != 1 + holds[sticker])
-        faults.push_back(std::string(when) + ": sticker " + std::to_string(sticker) + ": " +
-                         std::to_string(references) + " references, expected " +
-                         std::to_string(1 + holds[sticker]));
-    }
-  };
   // Observers erase their features through the handler as they go.
   _Observers.clear();
-  expectStickerReferences(_Model.StickerHolds(false), "without observers");
+  CheckStickerReferences(_Model.StickerHolds(false), "without observers: ", faults);
   for (KELRep* rep : _Reps) rep->Release();
   _Reps.clear();
-  expectStickerReferences(std::vector<int>(_Stickers.size(), 0), "without reps");
+  CheckStickerReferences(std::vector<int>(_Stickers.size(), 0), "without reps: ", faults);
   TearDown();
   const int alive = KELLiveComponentCount() - _ComponentsBefore;
   if (alive != 0) faults.push_back(std::to_string(alive) + " components left alive");

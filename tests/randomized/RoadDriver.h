@@ -29,13 +29,30 @@ class RoadDriver {
 
   // One line per fault found after the operation.
   std::vector<std::string> Apply(const OperationPlan& operation);
+  // As Apply, with the `failingAllocation`-th allocation of the operation
+  // made to fail. When the operation reaches it (`reached`), the faults also
+  // say what the failure left lost, leaked or broken; the operation then runs
+  // again without failure and must leave what the model says, its node
+  // creations and notifications apart (the failed run made some of them).
+  std::vector<std::string> ApplyFailing(const OperationPlan& operation, long failingAllocation,
+                                        bool& reached);
   std::vector<std::string> Finish();
   const StickerModel& Model() const { return _Model; }
 
  private:
   void Run(const OperationPlan& operation);
   void Notify(KELRep& rep, const OperationPlan& operation);
-  std::vector<std::string> Check(const std::vector<FeatureSnapshot>& before);
+  std::vector<FeatureSnapshot> Prepare(const OperationPlan& operation);
+  std::vector<std::string> Conclude(const OperationPlan& operation,
+                                    const std::vector<FeatureSnapshot>& before, bool sameCalls);
+  std::vector<std::string> Check(const std::vector<FeatureSnapshot>& before, bool sameCalls);
+  // What must hold whatever an operation did or failed to do: references
+  // that match what holds them, nothing left alive, the invariants.
+  std::vector<std::string> CheckNothingLost() const;
+  void CheckStickerReferences(const std::vector<int>& holds, const std::string& when,
+                              std::vector<std::string>& faults) const;
+  void CheckRepReferences(std::vector<std::string>& faults) const;
+  void CheckComponents(std::vector<std::string>& faults) const;
   void TearDown();
 
   // The observers' answers during one operation.
