@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+
+class KELRbaStickerFeature;
+
+// For each sticker feature, the features whose father link points to it, so
+// that destroying a feature can re-link them. The table lives beside the
+// features, not in them: a feature's layout is fixed by the callers that
+// compile against its declaration.
+//
+// Each feature that is a son or a father has one slot: its father, the first
+// of its sons and its place among its father's sons (an intrusive list of
+// siblings). The
+// slots sit in one open-addressed array, so a change of a link is a few
+// probes and allocates nothing unless the array must grow; only changes of a
+// link touch the table. With no link recorded it holds no storage.
+class StickerFeatureSons {
+ public:
+  // The table of the module's features.
+  static StickerFeatureSons& OfModule();
+
+  // Records `son` among the sons of `father` (both non-null; `son` must not
+  // be recorded under any father). Allocates only when one of the two has no
+  // slot yet; a failed allocation leaves the table as it was.
+  void Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Takes `son`, which is recorded under a father, off its father's sons.
+  void Remove(const KELRbaStickerFeature* son);
+  // One of the sons of `father`, or null when it has none.
+  KELRbaStickerFeature* AnySon(const KELRbaStickerFeature* father) const;
+
+  std::size_t SlotCount() const { return _Count; }
+
+ private:
+  struct Slot {
+    const KELRbaStickerFeature* _Feature;  // null: a free slot
+    const KELRbaStickerFeature* _Father;   // null: not a son
+    KELRbaStickerFeature* _FirstSon;       // null: not a father
+    KELRbaStickerFeature* _PreviousSibling;
+    KELRbaStickerFeature* _NextSibling;
+  };
+
+  std::size_t Home(const KELRbaStickerFeature* feature) const;
+  Slot* Find(const KELRbaStickerFeature* feature) const;
+  // The feature's slot, made when it has none; there must be room for it.
+  Slot& Claim(const KELRbaStickerFeature* feature);
+  // Frees the slot when it records nothing any more.
+  void ReleaseIfUnused(Slot& slot);
+  void Reserve(std::size_t count);
+
+  Slot* _Slots = nullptr;
+  std::size_t _Capacity = 0;  // zero or a power of two, at least twice _Count
+  std::size_t _Count = 0;
+};
