@@ -298,7 +298,7 @@ std::vector<std::string> RoadDriver::CheckNothingLost() const {
   for (const auto& observer : _Observers) {
     add(faults, CheckObserverInvariants(*observer, false));
     for (const VisSGOccurrenceNode* node : observer->GetNodes())
-      if (const auto* feature = static_cast<const KELRbaStickerFeature*>(
+      if (auto* feature = static_cast<KELRbaStickerFeature*>(
               node->GetFeature(KELRbaStickerFeature::FeatureFlag)))
         for (KELListPtrKELBaseUnknown* list : {feature->GetStickers(), feature->GetFaceStickers()})
           if (list) {
