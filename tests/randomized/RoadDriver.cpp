@@ -38,22 +38,6 @@ KELRep* newRep(RepClass repClass) {
   return new KELRep;
 }
 
-// The first tie of the process makes the shared notifier and the tie's meta
-// class, which then live as long as the process. Made once here, before any
-// scene counts its components, the tie is the one component that the road
-// allocates.
-void makeTheSharedNotifier() {
-  static const bool made = [] {
-    KELRep* rep = new KEL3DBagRep;
-    void* tie = nullptr;
-    rep->QueryInterface(IID_KELIRbaObserverNotifier, &tie);
-    if (tie) static_cast<KELBaseUnknown*>(tie)->Release();
-    rep->Release();
-    return true;
-  }();
-  (void)made;
-}
-
 void add(std::vector<std::string>& faults, const std::vector<std::string>& more) {
   faults.insert(faults.end(), more.begin(), more.end());
 }
@@ -79,6 +63,11 @@ KELIRbaObserverNotifier* notifierOf(KELRep& rep) {
   return static_cast<KELIRbaObserverNotifier*>(static_cast<KELBaseUnknown*>(answered));
 }
 
+struct TieRelease {
+  void operator()(KELIRbaObserverNotifier* tie) const { tie->Release(); }
+};
+using TieReference = std::unique_ptr<KELIRbaObserverNotifier, TieRelease>;
+
 // Sets the rep's sticker source up as planned, from a clean start.
 void fillStickerSource(KELRep& rep, const StickerPlan& stickers,
                        const std::vector<KELBaseUnknown*>& pool) {
@@ -102,8 +91,20 @@ void fillStickerSource(KELRep& rep, const StickerPlan& stickers,
 
 }  // namespace
 
+void MakeTheSharedNotifier() {
+  static const bool made = [] {
+    KELRep* rep = new KEL3DBagRep;
+    void* tie = nullptr;
+    rep->QueryInterface(IID_KELIRbaObserverNotifier, &tie);
+    if (tie) static_cast<KELBaseUnknown*>(tie)->Release();
+    rep->Release();
+    return true;
+  }();
+  (void)made;
+}
+
 RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
-  makeTheSharedNotifier();
+  MakeTheSharedNotifier();
   _ComponentsBefore = KELLiveComponentCount();
   for (int sticker = 0; sticker < plan.stickerCount; ++sticker)
     _Stickers.push_back(new KELBaseUnknown);
@@ -159,12 +160,10 @@ std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
 std::vector<std::string> RoadDriver::ApplyFailing(const OperationPlan& operation,
                                                   long failingAllocation, bool& reached) {
   const std::vector<FeatureSnapshot> before = Prepare(operation);
-  ArmAllocationFailure(failingAllocation);
   try {
-    Run(operation);
+    Run(operation, failingAllocation);
   } catch (const std::bad_alloc&) {
   }
-  DisarmAllocationFailure();
   reached = AllocationFailureReached();
   if (!reached) return Conclude(operation, before, true);
   std::vector<std::string> faults;
@@ -203,7 +202,7 @@ std::vector<std::string> RoadDriver::Conclude(const OperationPlan& operation,
   return Check(before, sameCalls);
 }
 
-void RoadDriver::Run(const OperationPlan& operation) {
+void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
   using Kind = OperationPlan::Kind;
   KELRep& rep = *_Reps[operation.rep];
   RecordingObserver& observer = *_Observers[operation.observer];
@@ -211,15 +210,15 @@ void RoadDriver::Run(const OperationPlan& operation) {
   context._Observer = &observer;
   const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
   VisSGOccurrenceNode& node = *nodes[operation.node % nodes.size()];
+  if (operation.kind == Kind::ChangeStickers || operation.kind == Kind::ChangeAndNotify)
+    fillStickerSource(rep, operation.stickers, _Stickers);
+  // Counted from here: the driver's own preparations never fail.
+  const ScopedAllocationFailure failure(failingAllocation);
   switch (operation.kind) {
     case Kind::ChangeStickers:
-      fillStickerSource(rep, operation.stickers, _Stickers);
       break;
     case Kind::Notify:
-      Notify(rep, operation);
-      break;
     case Kind::ChangeAndNotify:
-      fillStickerSource(rep, operation.stickers, _Stickers);
       Notify(rep, operation);
       break;
     case Kind::Update:
@@ -245,15 +244,12 @@ void RoadDriver::Run(const OperationPlan& operation) {
 void RoadDriver::Notify(KELRep& rep, const OperationPlan& operation) {
   if (operation.allocationFailureAfter >= 0)
     KELScheduleAllocationFailure(operation.allocationFailureAfter, 1, KELAllocator::Component);
-  KELIRbaObserverNotifier* held = operation.holdTie ? notifierOf(rep) : nullptr;
-  KELIRbaObserverNotifier* notifier = notifierOf(rep);
+  // Released also when an allocation fails on the way.
+  const TieReference held(operation.holdTie ? notifierOf(rep) : nullptr);
+  const TieReference notifier(notifierOf(rep));
   KELCancelAllocationFailure();
   if (held && notifier != held) _RoadFaults.push_back("a second request built another tie");
-  if (notifier) {
-    notifier->NotifyObservers();
-    notifier->Release();
-  }
-  if (held) held->Release();
+  if (notifier) notifier->NotifyObservers();
 }
 
 std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& before,

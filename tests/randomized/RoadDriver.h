@@ -13,6 +13,11 @@
 class KELBaseUnknown;
 class KELRep;
 
+// The first tie of the process makes the shared notifier and the tie's meta
+// class, which then live as long as the process: this makes them, once,
+// before anything counts components.
+void MakeTheSharedNotifier();
+
 // The whole road over a real scene built from a plan, next to the reference
 // model of the same plan. Each operation is applied to both, then the
 // observers are compared with the model and checked for the invariants, and
@@ -40,7 +45,8 @@ class RoadDriver {
   const StickerModel& Model() const { return _Model; }
 
  private:
-  void Run(const OperationPlan& operation);
+  // With `failingAllocation` above 0, that allocation of the operation fails.
+  void Run(const OperationPlan& operation, long failingAllocation = 0);
   void Notify(KELRep& rep, const OperationPlan& operation);
   std::vector<FeatureSnapshot> Prepare(const OperationPlan& operation);
   std::vector<std::string> Conclude(const OperationPlan& operation,

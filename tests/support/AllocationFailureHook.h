@@ -12,3 +12,14 @@ void ArmAllocationFailure(long failingAllocation);
 void DisarmAllocationFailure();
 // True when the armed allocation was reached since the last arming.
 bool AllocationFailureReached();
+
+// Armed for the life of the object; 0 or less arms nothing.
+class ScopedAllocationFailure {
+ public:
+  explicit ScopedAllocationFailure(long failingAllocation) {
+    ArmAllocationFailure(failingAllocation);
+  }
+  ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
+  ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;
+  ~ScopedAllocationFailure() { DisarmAllocationFailure(); }
+};
