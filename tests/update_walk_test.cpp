@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AddFeatureAnswer.h"
 #include "KELRbaStickerFeature.h"
 #include "StickerScene.h"
 #include "VisSGOccurrenceHook.h"
@@ -473,6 +474,32 @@ TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
   EXPECT_EQ(s.a1->References(), 1 + 1) << "pool and A's source: the refused feature is gone";
   s.scene.handler.EraseFeature(context, taken);
   s.scene.ExpectReferencesMatchHolders();
+}
+
+// Whether the node took the new feature is what it holds afterwards, whatever
+// AddFeature answers.
+TEST(UpdateWalk, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
+  for (AddFeatureAnswer::Lie lie :
+       {AddFeatureAnswer::Lie::TakesButAnswersZero, AddFeatureAnswer::Lie::RefusesButAnswersOne}) {
+    const bool takes = lie == AddFeatureAnswer::Lie::TakesButAnswersZero;
+    SCOPED_TRACE(takes ? "takes, answers 0" : "refuses, answers 1");
+    ChainScene s;
+    s.scene.Materialise(s.repA, s.root);
+    s.scene.Update(s.repR);  // features on R and C; A's node has none
+    s.repA->GiveObjectStickers({s.a1});
+    {
+      const AddFeatureAnswer answer(lie);
+      s.scene.Update(s.repA);
+    }
+    // Read before the node's feature is touched: a destroyed one is not.
+    EXPECT_EQ(s.a1->References(), takes ? 1 + 1 + 1 : 1 + 1)
+        << "pool, A's source and, when kept, the feature";
+    ASSERT_EQ(StickerScene::FeatureAt(s.NodeOfA()) != nullptr, takes);
+    EXPECT_EQ(StickerNames(StickerScene::StackAt(s.NodeOfC())),
+              takes ? (Names{"c", "a1", "r"}) : (Names{"c", "r"}))
+        << "the children link to the feature the node holds";
+    s.scene.ExpectReferencesMatchHolders();
+  }
 }
 
 TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
