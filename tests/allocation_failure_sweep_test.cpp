@@ -14,6 +14,7 @@
 
 #include "AllocationFailureHook.h"
 #include "KEL3DBagRep.h"
+#include "KELContractBreaks.h"
 #include "KELIRbaObserverNotifier.h"
 #include "KELLiveTies.h"
 #include "ObserverInvariants.h"
@@ -193,10 +194,14 @@ struct FeatureScene {
     scene.Update(repR);
     root = scene.Observer().GetRootNode();
     nodeA = scene.Observer().GetNodes().at(1);
+    listsOutsideFeatures = ListsOutsideFeatures();
   }
+  // The reps' sources hold the others.
+  int ListsOutsideFeatures() { return KELLiveListCount() - HeldStickerLists(scene.Observer()); }
   // Nothing lost, every feature whole.
   void ExpectConsistent() {
     scene.ExpectReferencesMatchHolders();
+    EXPECT_EQ(ListsOutsideFeatures(), listsOutsideFeatures) << "list containers that nothing holds";
     for (const std::string& fault : CheckObserverInvariants(scene.Observer(), true))
       ADD_FAILURE() << fault;
   }
@@ -207,6 +212,7 @@ struct FeatureScene {
   VisSGOccurrenceNode *root, *nodeA;
   VisSGOperationContext context{nullptr};
   long failing = 0;
+  int listsOutsideFeatures = 0;
 };
 
 std::vector<std::string> names(KELListPtrKELBaseUnknown* list) {

@@ -8,6 +8,7 @@
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELAllocationFaults.h"
+#include "KELContractBreaks.h"
 #include "KELIRbaObserverNotifier.h"
 #include "KELListPtrKELBaseUnknown.h"
 #include "KELLiveTies.h"
@@ -212,6 +213,7 @@ void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
   VisSGOccurrenceNode& node = *nodes[operation.node % nodes.size()];
   if (operation.kind == Kind::ChangeStickers || operation.kind == Kind::ChangeAndNotify)
     fillStickerSource(rep, operation.stickers, _Stickers);
+  _ListsOutsideFeatures = ListsOutsideFeatures();
   // Counted from here: the driver's own preparations never fail.
   const ScopedAllocationFailure failure(failingAllocation);
   switch (operation.kind) {
@@ -307,7 +309,18 @@ std::vector<std::string> RoadDriver::CheckNothingLost() const {
   CheckStickerReferences(holds, "", faults);
   CheckRepReferences(faults);
   CheckComponents(faults);
+  // The sources' lists, and those that the features hold now.
+  const int lists = ListsOutsideFeatures();
+  if (lists != _ListsOutsideFeatures)
+    faults.push_back(std::to_string(lists - _ListsOutsideFeatures) +
+                     " list containers alive that nothing holds");
   return faults;
+}
+
+int RoadDriver::ListsOutsideFeatures() const {
+  int lists = KELLiveListCount();
+  for (const auto& observer : _Observers) lists -= HeldStickerLists(*observer);
+  return lists;
 }
 
 void RoadDriver::CheckStickerReferences(const std::vector<int>& holds, const std::string& when,

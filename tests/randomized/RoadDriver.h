@@ -59,6 +59,8 @@ class RoadDriver {
                               std::vector<std::string>& faults) const;
   void CheckRepReferences(std::vector<std::string>& faults) const;
   void CheckComponents(std::vector<std::string>& faults) const;
+  // Live list containers other than those the features on the nodes hold.
+  int ListsOutsideFeatures() const;
   void TearDown();
 
   // The observers' answers during one operation.
@@ -80,4 +82,5 @@ class RoadDriver {
   std::vector<std::unique_ptr<RecordingObserver>> _Observers;
   std::vector<std::string> _RoadFaults;  // seen while an operation runs
   bool _NearestFathers = true;           // every father link is the nearest feature above
+  int _ListsOutsideFeatures = 0;         // as the operation started
 };
