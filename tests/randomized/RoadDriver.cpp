@@ -15,6 +15,7 @@
 #include "KELSurfacicRep.h"
 #include "ModelComparison.h"
 #include "ObserverInvariants.h"
+#include "ReentrantSticker.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
 
@@ -108,7 +109,10 @@ RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
   MakeTheSharedNotifier();
   _ComponentsBefore = KELLiveComponentCount();
   for (int sticker = 0; sticker < plan.stickerCount; ++sticker)
-    _Stickers.push_back(new KELBaseUnknown);
+    _Stickers.push_back(new ReentrantSticker("s" + std::to_string(sticker),
+                                             [this, sticker] { StickerDestroyed(sticker); }));
+  _Dropped.assign(_Stickers.size(), false);
+  _Dead.assign(_Stickers.size(), false);
   for (const RepPlan& rep : plan.reps) _Reps.push_back(newRep(rep.repClass));
   for (std::size_t rep = 0; rep < plan.reps.size(); ++rep) {
     for (int child : plan.reps[rep].children)
@@ -152,14 +156,20 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
   };
 }
 
-std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
+std::vector<std::string> RoadDriver::Apply(const OperationPlan& planned) {
+  const OperationPlan operation = WithoutDroppedStickers(planned);
+  if (operation.failingAllocation > 0) {
+    bool reached = false;
+    return ApplyFailing(operation, operation.failingAllocation, reached);
+  }
   const std::vector<FeatureSnapshot> before = Prepare(operation);
   Run(operation);
   return Conclude(operation, before, true);
 }
 
-std::vector<std::string> RoadDriver::ApplyFailing(const OperationPlan& operation,
+std::vector<std::string> RoadDriver::ApplyFailing(const OperationPlan& planned,
                                                   long failingAllocation, bool& reached) {
+  const OperationPlan operation = WithoutDroppedStickers(planned);
   const std::vector<FeatureSnapshot> before = Prepare(operation);
   try {
     Run(operation, failingAllocation);
@@ -177,6 +187,20 @@ std::vector<std::string> RoadDriver::ApplyFailing(const OperationPlan& operation
   return faults;
 }
 
+// The driver holds no reference on a sticker it dropped, so it cannot hand
+// one out again: a null takes its place, for the model as for the scene.
+OperationPlan RoadDriver::WithoutDroppedStickers(const OperationPlan& planned) const {
+  OperationPlan operation = planned;
+  const auto replace = [this](std::optional<PlannedList>& list) {
+    if (list)
+      for (int& sticker : *list)
+        if (sticker >= 0 && _Dropped[sticker]) sticker = -1;
+  };
+  replace(operation.stickers.objectStickers);
+  for (std::optional<PlannedList>& face : operation.stickers.faces) replace(face);
+  return operation;
+}
+
 std::vector<FeatureSnapshot> RoadDriver::Prepare(const OperationPlan& operation) {
   for (auto& observer : _Observers) {
     observer->creations.clear();
@@ -186,6 +210,7 @@ std::vector<FeatureSnapshot> RoadDriver::Prepare(const OperationPlan& operation)
   std::vector<FeatureSnapshot> before;
   for (auto& observer : _Observers) before.push_back(SnapshotFeatures(*observer));
   _RoadFaults.clear();
+  _NestedUpdates = false;
   _Script = {operation.fathers, operation.creationFailures, 0};
   return before;
 }
@@ -200,7 +225,7 @@ std::vector<std::string> RoadDriver::Conclude(const OperationPlan& operation,
   for (const StickerModel::Observer& observer : _Model.Observers())
     if (!observer.stops.empty()) _NearestFathers = false;
   if (operation.fathers == FatherScript::Empty) _NearestFathers = false;
-  return Check(before, sameCalls);
+  return Check(before, sameCalls && !_NestedUpdates);
 }
 
 void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
@@ -211,6 +236,8 @@ void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
   context._Observer = &observer;
   const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
   VisSGOccurrenceNode& node = *nodes[operation.node % nodes.size()];
+  // A sticker that dies from here on calls back into the module.
+  const RunningOperation running(_Running, operation);
   if (operation.kind == Kind::ChangeStickers || operation.kind == Kind::ChangeAndNotify)
     fillStickerSource(rep, operation.stickers, _Stickers);
   _ListsOutsideFeatures = ListsOutsideFeatures();
@@ -218,6 +245,12 @@ void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
   const ScopedAllocationFailure failure(failingAllocation);
   switch (operation.kind) {
     case Kind::ChangeStickers:
+      break;
+    case Kind::DropSticker:
+      if (!_Dropped[operation.sticker]) {
+        _Dropped[operation.sticker] = true;
+        _Stickers[operation.sticker]->Release();
+      }
       break;
     case Kind::Notify:
     case Kind::ChangeAndNotify:
@@ -290,9 +323,13 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
 
 std::vector<std::string> RoadDriver::CheckNothingLost() const {
   std::vector<std::string> faults;
-  // Each sticker: held by the sources as planned, and by the features that
-  // the nodes hold now, whatever the failure left of them.
-  std::vector<int> holds = _Model.StickerHolds(false);
+  // Each sticker: held by the sources (the operation may have changed one
+  // before it failed), and by the features that the nodes hold now,
+  // whatever the failure left of them.
+  std::vector<int> holds(_Stickers.size(), 0);
+  for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker)
+    if (!_Dead[sticker])
+      for (KELRep* rep : _Reps) holds[sticker] += rep->GetStickerSource().Holds(_Stickers[sticker]);
   for (const auto& observer : _Observers) {
     add(faults, CheckObserverInvariants(*observer, false));
     for (const VisSGOccurrenceNode* node : observer->GetNodes())
@@ -317,6 +354,45 @@ std::vector<std::string> RoadDriver::CheckNothingLost() const {
   return faults;
 }
 
+void RoadDriver::StickerDestroyed(int sticker) {
+  _Dead[sticker] = true;
+  if (!_Running) return;
+  // What the callback does may fail like the operation around it; a
+  // destructor lets nothing out.
+  try {
+    CallBack(*_Running);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// As a sticker of another module might when it goes: read a stack, set a
+// feature to what it holds, and, inside an update of a rep, run that update
+// again, which leaves what the outer one will.
+void RoadDriver::CallBack(const OperationPlan& operation) {
+  using Kind = OperationPlan::Kind;
+  RecordingObserver& observer = *_Observers[operation.observer];
+  std::vector<KELRbaStickerFeature*> features;
+  for (VisSGOccurrenceNode* node : observer.GetNodes())
+    if (auto* feature =
+            static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag)))
+      features.push_back(feature);
+  if (!features.empty()) {
+    const OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+    features.front()->GetStack(stack.get());
+    const OwnedStickerList faces(features.back()->GetFaceStickers());
+    features.back()->SetFaceStickers(faces.get());
+  }
+  const bool updating = operation.kind == Kind::Update || operation.kind == Kind::Notify ||
+                        operation.kind == Kind::ChangeAndNotify;
+  // Failing creations are counted over the operation: a nested walk would
+  // shift them.
+  if (!updating || operation.creationFailures != 0) return;
+  _NestedUpdates = true;
+  VisSGOccurrenceUpdateContext context;
+  context._Observer = &observer;
+  _Handler.UpdateFeature(context, *_Reps[operation.rep]);
+}
+
 int RoadDriver::ListsOutsideFeatures() const {
   int lists = KELLiveListCount();
   for (const auto& observer : _Observers) lists -= HeldStickerLists(*observer);
@@ -327,11 +403,17 @@ void RoadDriver::CheckStickerReferences(const std::vector<int>& holds, const std
                                         std::vector<std::string>& faults) const {
   // Each sticker: the driver's reference, and one per place that holds it.
   for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker) {
+    if (_Dead[sticker]) {
+      if (holds[sticker] != 0)
+        faults.push_back(when + "sticker " + std::to_string(sticker) + " destroyed while held");
+      continue;
+    }
+    const int expected = holds[sticker] + (_Dropped[sticker] ? 0 : 1);
     const int references = referencesOf(_Stickers[sticker]);
-    if (references != 1 + holds[sticker])
+    if (references != expected)
       faults.push_back(when + "sticker " + std::to_string(sticker) + ": " +
                        std::to_string(references) + " references, expected " +
-                       std::to_string(1 + holds[sticker]));
+                       std::to_string(expected));
   }
 }
 
@@ -355,9 +437,11 @@ void RoadDriver::CheckRepReferences(std::vector<std::string>& faults) const {
 void RoadDriver::CheckComponents(std::vector<std::string>& faults) const {
   // Ties live only as long as a call of the road.
   const int alive = KELLiveComponentCount() - _ComponentsBefore;
-  if (alive != _SceneComponents)
+  const int expected =
+      _SceneComponents - static_cast<int>(std::count(_Dead.begin(), _Dead.end(), true));
+  if (alive != expected)
     faults.push_back(std::to_string(alive) + " components alive, expected " +
-                     std::to_string(_SceneComponents));
+                     std::to_string(expected));
   if (KELLiveTieCount() != 0)
     faults.push_back(std::to_string(KELLiveTieCount()) + " ties left alive");
 }
@@ -382,6 +466,7 @@ void RoadDriver::TearDown() {
   _Observers.clear();
   for (KELRep* rep : _Reps) rep->Release();
   _Reps.clear();
-  for (KELBaseUnknown* sticker : _Stickers) sticker->Release();
+  for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker)
+    if (!_Dropped[sticker]) _Stickers[sticker]->Release();
   _Stickers.clear();
 }

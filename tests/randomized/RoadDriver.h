@@ -48,6 +48,7 @@ class RoadDriver {
   // With `failingAllocation` above 0, that allocation of the operation fails.
   void Run(const OperationPlan& operation, long failingAllocation = 0);
   void Notify(KELRep& rep, const OperationPlan& operation);
+  OperationPlan WithoutDroppedStickers(const OperationPlan& planned) const;
   std::vector<FeatureSnapshot> Prepare(const OperationPlan& operation);
   std::vector<std::string> Conclude(const OperationPlan& operation,
                                     const std::vector<FeatureSnapshot>& before, bool sameCalls);
@@ -59,6 +60,18 @@ class RoadDriver {
                               std::vector<std::string>& faults) const;
   void CheckRepReferences(std::vector<std::string>& faults) const;
   void CheckComponents(std::vector<std::string>& faults) const;
+  // The driver's stickers call back into the module when they are destroyed
+  // while an operation runs.
+  void StickerDestroyed(int sticker);
+  void CallBack(const OperationPlan& operation);
+  struct RunningOperation {
+    RunningOperation(const OperationPlan*& running, const OperationPlan& operation)
+        : _Slot(running) {
+      _Slot = &operation;
+    }
+    ~RunningOperation() { _Slot = nullptr; }
+    const OperationPlan*& _Slot;
+  };
   // Live list containers other than those the features on the nodes hold.
   int ListsOutsideFeatures() const;
   void TearDown();
@@ -77,10 +90,14 @@ class RoadDriver {
   Script _Script;
   int _ComponentsBefore;
   int _SceneComponents = 0;                // the stickers, and the reps with their facets
-  std::vector<KELBaseUnknown*> _Stickers;  // one reference each
+  std::vector<KELBaseUnknown*> _Stickers;  // one reference each until dropped
   std::vector<KELRep*> _Reps;              // one reference each
   std::vector<std::unique_ptr<RecordingObserver>> _Observers;
   std::vector<std::string> _RoadFaults;  // seen while an operation runs
   bool _NearestFathers = true;           // every father link is the nearest feature above
   int _ListsOutsideFeatures = 0;         // as the operation started
+  // The stickers whose reference the driver let go, and those destroyed.
+  std::vector<bool> _Dropped, _Dead;
+  const OperationPlan* _Running = nullptr;  // while an operation runs
+  bool _NestedUpdates = false;              // a callback ran an update inside it
 };

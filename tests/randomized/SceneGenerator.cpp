@@ -112,7 +112,7 @@ OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene) {
   static constexpr Kind kKinds[] = {
       Kind::ChangeAndNotify, Kind::ChangeAndNotify, Kind::ChangeAndNotify, Kind::Notify,
       Kind::ChangeStickers,  Kind::Update,          Kind::Update,          Kind::Erase,
-      Kind::SetFlags,        Kind::Materialise};
+      Kind::SetFlags,        Kind::Materialise,     Kind::DropSticker};
   OperationPlan operation;
   operation.kind = kKinds[choices.Below(std::size(kKinds))];
   // Reps made early sit high in the tree, where an update reaches far.
@@ -131,5 +131,7 @@ OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene) {
   if (choices.OneIn(5)) operation.creationFailures = choices.OneIn(4) ? ~0u : choices.Below(256);
   if (choices.OneIn(8)) operation.allocationFailureAfter = static_cast<int>(choices.Below(2));
   operation.holdTie = choices.OneIn(6);
+  if (choices.OneIn(6)) operation.failingAllocation = 1 + static_cast<long>(choices.Below(48));
+  operation.sticker = static_cast<int>(choices.Below(scene.stickerCount));
   return operation;
 }
