@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 seconds=${KEL_FUZZ_SECONDS:-60}
 build=${KEL_FUZZ_BUILD:-build/fuzz}
 runtime_dir=$(clang++ -print-resource-dir)/lib/linux
+# The checkers and the model get the sanitizers but no coverage (see the list).
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+instrument+=" -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage_ignorelist.txt"
 # The libraries are shared and link with --no-undefined: they and the fuzzer
 # share the sanitizers' shared runtime.
 link="-shared-libsan -fsanitize=address,undefined -Wl,-rpath,$runtime_dir"

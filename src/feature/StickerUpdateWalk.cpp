@@ -56,8 +56,16 @@ void KELRbaStickerHandler::UpdateFeature_Recurse(const VisSGOperationContext& co
       unplaced = std::make_unique<KELRbaStickerFeature>();
       feature = unplaced.get();
     }
-    feature->SetStickers(stickers.get());
-    feature->SetFaceStickers(faceStickers.get());
+    // A setter that fails keeps what the feature held, so the one that
+    // clears a list comes last: a failure then never leaves a feature on a
+    // node with neither list.
+    if (stickers || !faceStickers) {
+      feature->SetStickers(stickers.get());
+      feature->SetFaceStickers(faceStickers.get());
+    } else {
+      feature->SetFaceStickers(faceStickers.get());
+      feature->SetStickers(nullptr);
+    }
     // Only a feature that is kept needs the nearest feature above; the
     // look-up has no effect of its own, so the other rows skip it.
     feature->SetFather(FindFatherFeature(father));

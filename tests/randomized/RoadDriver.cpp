@@ -236,11 +236,12 @@ void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
   context._Observer = &observer;
   const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
   VisSGOccurrenceNode& node = *nodes[operation.node % nodes.size()];
-  // A sticker that dies from here on calls back into the module.
-  const RunningOperation running(_Running, operation);
   if (operation.kind == Kind::ChangeStickers || operation.kind == Kind::ChangeAndNotify)
     fillStickerSource(rep, operation.stickers, _Stickers);
   _ListsOutsideFeatures = ListsOutsideFeatures();
+  // A sticker that dies from here on calls back into the module, which
+  // finds the rep's source as it will stay.
+  const RunningOperation running(_Running, operation);
   // Counted from here: the driver's own preparations never fail.
   const ScopedAllocationFailure failure(failingAllocation);
   switch (operation.kind) {

@@ -47,9 +47,10 @@ std::string Describe(const OperationPlan& operation) {
   return text.str();
 }
 
-ScenarioOutcome RunScenario(ChoiceSource& choices, int maxOperations, std::ostream* trace) {
+ScenarioOutcome RunScenario(ChoiceSource& choices, const SceneLimits& limits, int maxOperations,
+                            std::ostream* trace) {
   ScenarioOutcome outcome;
-  const ScenePlan scene = GenerateScene(choices);
+  const ScenePlan scene = GenerateScene(choices, limits);
   if (trace) {
     *trace << scene.reps.size() << " reps, " << scene.observers.size() << " observers, "
            << scene.stickerCount << " stickers\n";

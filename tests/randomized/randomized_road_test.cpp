@@ -36,7 +36,7 @@ std::string replayCommand(std::uint64_t seed) {
 ScenarioOutcome runSeed(std::uint64_t seed, bool trace) {
   SeededChoices choices(seed);
   const ScenarioOutcome outcome =
-      RunScenario(choices, kOperationsPerScenario, trace ? &std::cout : nullptr);
+      RunScenario(choices, kLargeScenes, kOperationsPerScenario, trace ? &std::cout : nullptr);
   if (!outcome.faults.empty()) {
     std::string report = "seed " + std::to_string(seed) + " fails; replay: " + replayCommand(seed);
     for (std::size_t index = 0; index < outcome.faults.size() && index < 12; ++index)
