@@ -1,5 +1,5 @@
-// The module's table of sons: each feature's sons follow every added and
-// removed link, through growth and the shifting of slots, and the table
+// The module's table of sons: each feature's sons follow every added, moved
+// and removed link, through growth and the shifting of slots, and the table
 // holds nothing once the last link is gone.
 #include <gtest/gtest.h>
 
@@ -37,15 +37,18 @@ TEST(StickerFeatureSons, FollowsEveryLinkAndEndsEmpty) {
   std::mt19937 random(7);
   for (int step = 0; step < 20000; ++step) {
     KELRbaStickerFeature* son = Fake(static_cast<int>(random() % kFeatures));
+    // Sometimes its own father: the table does not care about cycles.
+    KELRbaStickerFeature* father = Fake(static_cast<int>(random() % kFeatures));
     const auto linked = fatherOf.find(son);
-    if (linked != fatherOf.end()) {
-      table.Remove(son);
-      fatherOf.erase(linked);
-    } else {
-      // Sometimes its own father: the table does not care about cycles.
-      KELRbaStickerFeature* father = Fake(static_cast<int>(random() % kFeatures));
+    if (linked == fatherOf.end()) {
       table.Add(son, father);
       fatherOf[son] = father;
+    } else if (random() % 2) {
+      table.Move(son, father);
+      linked->second = father;
+    } else {
+      table.Remove(son);
+      fatherOf.erase(linked);
     }
     if (step % 997 == 0) {
       for (int index = 0; index < kFeatures; ++index) {

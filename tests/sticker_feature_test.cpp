@@ -151,6 +151,20 @@ TEST_F(StickerFeatureTest, DestructionReleasesBothLists) {
   }
 }
 
+TEST_F(StickerFeatureTest, DestructionReleasesTheObjectStickersFirstThenTheFaceStickers) {
+  std::vector<std::string> log;
+  {
+    KELRbaStickerFeature feature;
+    // Set in the other order: what decides is the destructor.
+    feature.SetFaceStickers(MakeStickerList({s2, s3}).get());
+    feature.SetStickers(MakeStickerList({s1, nullptr, s3}).get());
+    for (CountingSticker* sticker : {s1, s2, s3}) sticker->SetLog(&log);
+  }
+  for (CountingSticker* sticker : {s1, s2, s3}) sticker->SetLog(nullptr);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"s1 Release", "s3 Release", "s2 Release", "s3 Release"}));
+}
+
 TEST_F(StickerFeatureTest, StackWalksObjectStickersFromLastToFirstUpToTheRoot) {
   CountingSticker* prior = pool.Make("prior");
   KELRbaStickerFeature a, b, c;

@@ -198,6 +198,91 @@ TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
   }
 }
 
+TEST(UpdateWalk, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
+  ChainScene s;
+  CountingSticker* oldObject = s.scene.Sticker("o");
+  CountingSticker* oldFace = s.scene.Sticker("f");
+  s.repA->GiveObjectStickers({oldObject});
+  s.repA->GiveFaceStickers(0, {oldFace});
+  s.scene.Update(s.repR);
+  s.repA->GetStickerSource().Clear();
+  s.repA->GiveObjectStickers({s.a1});
+  s.repA->GiveFaceStickers(0, {s.af});
+  s.ForgetCalls();
+  // Only the feature holds the old stickers now: their releases show which
+  // of its lists is replaced first.
+  for (CountingSticker* sticker : {oldObject, oldFace}) sticker->SetLog(&s.scene.log);
+  s.scene.Update(s.repA);
+  for (CountingSticker* sticker : {oldObject, oldFace}) sticker->SetLog(nullptr);
+
+  Names seen;
+  for (const std::string& call : s.scene.log)
+    if (call.rfind("A: QueryInterface", 0) == 0 || call.find(" Release") == 1) seen.push_back(call);
+  EXPECT_EQ(seen, (Names{"A: QueryInterface KELIRdgObject", "A: QueryInterface KELIRdgGeometry",
+                         "o Release", "f Release"}));
+  s.scene.ExpectReferencesMatchHolders();
+}
+
+// A rep whose children record the test writes, and a rep that runs a script
+// when it is asked for its stickers.
+struct ScriptedChildrenRep : StickerRep {
+  using StickerRep::StickerRep;
+  const KELRepChildren* GetChildren() override { return &record; }
+  KELRepChildren record{0, nullptr};
+};
+struct ScriptedRep : StickerRep {
+  using StickerRep::QueryInterface;
+  using StickerRep::StickerRep;
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    if (whenAsked) whenAsked();
+    return StickerRep::QueryInterface(iid, out);
+  }
+  std::function<void()> whenAsked;
+};
+
+// The count is signed and read before each child; no entry at or past it is
+// read. The arrays are exactly as long as the count given first, so that the
+// sanitizer build sees a read past them.
+TEST(UpdateWalk, TheChildrenLoopReadsNoEntryAtOrPastTheCount) {
+  struct Case {
+    const char* name;
+    int count;
+    int entries;
+    int countDuringFirstChild;  // -1: unchanged
+    Names asked;
+  };
+  const Case cases[] = {
+      {"a negative count: no child", -1, 0, -1, {}},
+      {"two children: both, and no entry past them", 2, 2, -1, {"K0", "K1"}},
+      {"the count drops to 1 during the first child", 3, 3, 1, {"K0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StickerScene scene;
+    RecordingObserver& observer = scene.Observe(scene.Rep("R"));
+    auto* parent = new ScriptedChildrenRep("P");
+    std::vector<ScriptedRep*> children;
+    std::unique_ptr<KELRep*[]> entries(new KELRep*[c.entries]);
+    for (int index = 0; index < c.entries; ++index) {
+      children.push_back(new ScriptedRep("K" + std::to_string(index)));
+      children.back()->SetLog(&scene.log);
+      entries[index] = children.back();
+    }
+    parent->record = {c.count, entries.get()};
+    if (c.countDuringFirstChild >= 0)
+      children[0]->whenAsked = [&] { parent->record._Count = c.countDuringFirstChild; };
+
+    const VisSGOperationContext context{&observer};
+    scene.handler.UpdateFeature_Recurse(context, *parent, observer.GetRootNode(), nullptr);
+    Names asked;
+    for (ScriptedRep* child : children)
+      if (timesAsked(scene, child->Name()) > 0) asked.push_back(child->Name());
+    EXPECT_EQ(asked, c.asked);
+    for (ScriptedRep* child : children) child->Release();
+    parent->Release();
+  }
+}
+
 // R [r] -> P1 [p1], P2 [p2]; both -> S [s] -> T [t]. Q, without stickers
 // or node, -> Q1 [q].
 struct SharedScene {

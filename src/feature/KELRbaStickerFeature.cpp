@@ -75,9 +75,13 @@ void KELRbaStickerFeature::SetFaceStickers(KELListPtrKELBaseUnknown* stickers) {
 void KELRbaStickerFeature::SetFather(KELRbaStickerFeature* father) {
   if (father == _Father) return;
   StickerFeatureSons& sons = StickerFeatureSons::OfModule();
-  if (_Father) sons.Remove(this);
-  _Father = nullptr;  // stays so if recording the new link throws
-  if (father) sons.Add(this, father);
+  // Only recording a link can fail, and then nothing has changed.
+  if (!father)
+    sons.Remove(this);
+  else if (_Father)
+    sons.Move(this, father);
+  else
+    sons.Add(this, father);
   _Father = father;
 }
 

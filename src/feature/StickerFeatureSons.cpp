@@ -70,8 +70,13 @@ void StickerFeatureSons::Reserve(std::size_t count) {
   delete[] previous;
 }
 
-void StickerFeatureSons::Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
-  if (!Find(son) || !Find(father)) Reserve(_Count + 2);
+void StickerFeatureSons::MakeRoomFor(const KELRbaStickerFeature* son,
+                                     const KELRbaStickerFeature* father) {
+  const std::size_t missing = (Find(son) ? 0 : 1) + (father != son && !Find(father) ? 1 : 0);
+  if (missing) Reserve(_Count + missing);
+}
+
+void StickerFeatureSons::Link(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
   Slot& fatherSlot = Claim(father);
   KELRbaStickerFeature* const next = fatherSlot._FirstSon;
   fatherSlot._FirstSon = son;
@@ -83,7 +88,7 @@ void StickerFeatureSons::Add(KELRbaStickerFeature* son, const KELRbaStickerFeatu
   if (next) Find(next)->_PreviousSibling = son;
 }
 
-void StickerFeatureSons::Remove(const KELRbaStickerFeature* son) {
+const KELRbaStickerFeature* StickerFeatureSons::Unlink(const KELRbaStickerFeature* son) {
   Slot& sonSlot = *Find(son);
   const KELRbaStickerFeature* const father = sonSlot._Father;
   KELRbaStickerFeature* const previous = sonSlot._PreviousSibling;
@@ -95,10 +100,31 @@ void StickerFeatureSons::Remove(const KELRbaStickerFeature* son) {
   if (next) Find(next)->_PreviousSibling = previous;
   sonSlot._Father = nullptr;
   sonSlot._PreviousSibling = sonSlot._NextSibling = nullptr;
-  // Each release may move other slots: look each one up afresh.
-  ReleaseIfUnused(*Find(son));
-  // Gone already when the son was its own father.
-  if (Slot* fatherSlot = Find(father)) ReleaseIfUnused(*fatherSlot);
+  return father;
+}
+
+void StickerFeatureSons::ReleaseIfUnused(const KELRbaStickerFeature* feature) {
+  // Gone already when a son was its own father.
+  if (Slot* slot = Find(feature)) ReleaseIfUnused(*slot);
+}
+
+void StickerFeatureSons::Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
+  MakeRoomFor(son, father);
+  Link(son, father);
+}
+
+void StickerFeatureSons::Move(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
+  MakeRoomFor(son, father);
+  const KELRbaStickerFeature* const previousFather = Unlink(son);
+  Link(son, father);
+  ReleaseIfUnused(previousFather);
+}
+
+void StickerFeatureSons::Remove(const KELRbaStickerFeature* son) {
+  const KELRbaStickerFeature* const father = Unlink(son);
+  // Each release may move other slots: each is looked up afresh.
+  ReleaseIfUnused(son);
+  ReleaseIfUnused(father);
 }
 
 KELRbaStickerFeature* StickerFeatureSons::AnySon(const KELRbaStickerFeature* father) const {

@@ -20,12 +20,15 @@ class StickerFeatureSons {
   // The table of the module's features.
   static StickerFeatureSons& OfModule();
 
-  // Records `son` among the sons of `father` (both non-null; `son` must not
-  // be recorded under any father). Allocates only when one of the two has no
-  // slot yet; a failed allocation leaves the table as it was.
+  // Records `son`, recorded under no father, among the sons of `father`.
   void Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
-  // Takes `son`, which is recorded under a father, off its father's sons.
+  // Moves `son`, recorded under a father, to the sons of `father`.
+  void Move(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Takes `son`, recorded under a father, off its father's sons.
   void Remove(const KELRbaStickerFeature* son);
+  // Add and Move allocate only when `son` or `father` has no slot yet, and
+  // then before changing anything: a failed allocation leaves the table as
+  // it was. Remove never allocates.
   // One of the sons of `father`, or null when it has none.
   KELRbaStickerFeature* AnySon(const KELRbaStickerFeature* father) const;
 
@@ -46,6 +49,12 @@ class StickerFeatureSons {
   Slot& Claim(const KELRbaStickerFeature* feature);
   // Frees the slot when it records nothing any more.
   void ReleaseIfUnused(Slot& slot);
+  void ReleaseIfUnused(const KELRbaStickerFeature* feature);
+  void MakeRoomFor(const KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Puts `son` first among the sons of `father`; both slots must have room.
+  void Link(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Takes `son` off its father's sons, keeping its slot; returns the father.
+  const KELRbaStickerFeature* Unlink(const KELRbaStickerFeature* son);
   void Reserve(std::size_t count);
 
   Slot* _Slots = nullptr;
