@@ -22,11 +22,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
   -DCMAKE_SHARED_LINKER_FLAGS="$link"
 cmake --build "$build" --target road_fuzzer
 
-# New inputs go to the build's corpus; the committed one is only read.
+# New inputs go to the build's corpus; the committed one is only read. An
+# input of 1 KiB holds a scene and its sixteen operations.
 # libFuzzer pulls the C++ library in ahead of the sanitizers' shared runtime,
 # which still interposes the allocator for every library loaded; its check of
 # that order is therefore off (verify_asan_link_order=0).
 mkdir -p "$build/corpus"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+  "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
   -artifact_prefix="$build/" "$build/corpus" tests/fuzz/corpus
