@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Fixed, RandomizedRoadSeed,
 
 TEST(RandomizedRoad, SeedRange) {
   const long long first = fromEnvironment("KEL_ROAD_FIRST_SEED", -1);
-  if (first < 0) GTEST_SKIP() << "set KEL_ROAD_FIRST_SEED (and KEL_ROAD_SEEDS, KEL_ROAD_SECONDS)";
+  if (first < 0)
+    GTEST_SKIP() << "the long randomized run is not part of the suite: .ci/randomized.sh runs it; "
+                    "set KEL_ROAD_FIRST_SEED (and KEL_ROAD_SEEDS, KEL_ROAD_SECONDS) to run it here";
   const long long seeds = fromEnvironment("KEL_ROAD_SEEDS", 1);
   const long long seconds = fromEnvironment("KEL_ROAD_SECONDS", 0);
   const bool trace = fromEnvironment("KEL_ROAD_TRACE", 0) != 0;
