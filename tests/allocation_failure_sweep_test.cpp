@@ -10,6 +10,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AllocationFailureHook.h"
@@ -20,6 +21,8 @@
 #include "ObserverInvariants.h"
 #include "RoadDriver.h"
 #include "StickerScene.h"
+#include "VisSGObserver.h"
+#include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
 
@@ -133,6 +136,28 @@ TEST(AllocationFailureSweep, TieCreationGivesAWorkingTieOrNullAndKeepsNothing) {
     rep->AddRef();
     EXPECT_EQ(rep->Release(), 1u) << "references left on the rep";
     rep->Release();
+    return reached;
+  });
+}
+
+// The stand-in's observer, made over a rep tree: it holds every rep it shows
+// and hooks itself into them, all of which a failure must leave undone.
+TEST(AllocationFailureSweep, ObserverConstructionHoldsAndHooksNothingWhenItFails) {
+  SweepFailurePoints("observer construction", [](long failing) {
+    KELRep* leaf = new KEL3DBagRep;
+    KELRep* middle = new KEL3DBagRep;
+    KELRep* root = new KEL3DBagRep;
+    middle->AddChild(leaf);
+    root->AddChild(middle);
+    root->AddChild(leaf);
+    const bool reached = RunFailing(failing, [root] { VisSGObserver observer(*root); });
+    for (const auto& [rep, references] :
+         {std::pair<KELRep*, KELULong>{root, 1}, {middle, 2}, {leaf, 3}}) {
+      rep->AddRef();
+      EXPECT_EQ(rep->Release(), references) << "allocation " << failing << " failing";
+      EXPECT_EQ(rep->_Hook, nullptr) << "allocation " << failing << " failing";
+    }
+    for (KELRep* rep : {leaf, middle, root}) rep->Release();
     return reached;
   });
 }
