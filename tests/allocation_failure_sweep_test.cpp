@@ -32,11 +32,10 @@ using Kind = OperationPlan::Kind;
 
 // Runs `trial` for the 1st, 2nd, ... failing allocation until it reports
 // that the operation completed without reaching it, or a check failed.
-int SweepFailurePoints(const std::string& operation, const std::function<bool(long)>& trial) {
+void SweepFailurePoints(const std::string& operation, const std::function<bool(long)>& trial) {
   long failing = 1;
   while (trial(failing) && !::testing::Test::HasFailure()) ++failing;
   std::cout << operation << ": " << failing - 1 << " failure points\n";
-  return static_cast<int>(failing - 1);
 }
 
 // Runs `operation` with the `failing`-th allocation failing; true when it
