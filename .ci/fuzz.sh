@@ -26,8 +26,10 @@ cmake --build "$build" --target road_fuzzer
 # input of 1 KiB holds a scene and its sixteen operations.
 # libFuzzer pulls the C++ library in ahead of the sanitizers' shared runtime,
 # which still interposes the allocator for every library loaded; its check of
-# that order is therefore off (verify_asan_link_order=0).
+# that order is therefore off (verify_asan_link_order=0). Freed memory stays
+# poisoned for the last 32 MB of frees, thousands of inputs' worth, instead
+# of ASan's default 256 MB, which was most of the run's peak memory.
 mkdir -p "$build/corpus"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
   -artifact_prefix="$build/" "$build/corpus" tests/fuzz/corpus
