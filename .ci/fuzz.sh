@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 seconds=${KEL_FUZZ_SECONDS:-60}
 build=${KEL_FUZZ_BUILD:-build/fuzz}
 runtime_dir=$(clang++ -print-resource-dir)/lib/linux
+# The checkers and the model get the sanitizers but no coverage (see the list).
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+instrument+=" -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage_ignorelist.txt"
 # The libraries are shared and link with --no-undefined: they and the fuzzer
 # share the sanitizers' shared runtime.
 link="-shared-libsan -fsanitize=address,undefined -Wl,-rpath,$runtime_dir"
@@ -20,11 +22,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
   -DCMAKE_SHARED_LINKER_FLAGS="$link"
 cmake --build "$build" --target road_fuzzer
 
-# New inputs go to the build's corpus; the committed one is only read.
+# New inputs go to the build's corpus; the committed one is only read. An
+# input of 1 KiB holds a scene and its sixteen operations.
 # libFuzzer pulls the C++ library in ahead of the sanitizers' shared runtime,
 # which still interposes the allocator for every library loaded; its check of
-# that order is therefore off (verify_asan_link_order=0).
+# that order is therefore off (verify_asan_link_order=0). Freed memory stays
+# poisoned for the last 32 MB of frees, thousands of inputs' worth, instead
+# of ASan's default 256 MB, which was most of the run's peak memory.
 mkdir -p "$build/corpus"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
   -artifact_prefix="$build/" "$build/corpus" tests/fuzz/corpus

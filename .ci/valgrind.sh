@@ -16,8 +16,11 @@ trap 'rm -rf "$logs"' EXIT
 
 run_one() {
   local test=$1 log=$2/$(basename "$1").log
+  # The test binaries replace operator new (the allocation failure hook) on
+  # top of malloc: memcheck keeps their replacement and watches malloc.
   if valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \
-    --errors-for-leak-kinds=definite,indirect "$test" --gtest_brief=1 >"$log" 2>&1; then
+    --errors-for-leak-kinds=definite,indirect --soname-synonyms=somalloc=nouserintercepts \
+    "$test" --gtest_brief=1 >"$log" 2>&1; then
     echo "valgrind: $(basename "$test") clean"
   else
     cat "$log"

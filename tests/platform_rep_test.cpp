@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
+#include "AllocationFailureHook.h"
 #include "CountingSticker.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
@@ -56,6 +58,16 @@ TEST(PlatformRep, ChildrenAreHeldWithAReferenceAndReleasedWithTheParent) {
     child->Release();  // the parent's reference keeps it
   }
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
+}
+
+TEST(PlatformRep, AChildThatFindsNoRoomGetsNoReference) {
+  Held<KELRep> parent(new KEL3DBagRep), child(new KEL3DBagRep);
+  ArmAllocationFailure(1);
+  EXPECT_THROW(parent->AddChild(child.get()), std::bad_alloc);
+  DisarmAllocationFailure();
+  EXPECT_EQ(parent->GetChildren(), nullptr);
+  child->AddRef();
+  EXPECT_EQ(child->Release(), 1u) << "a reference taken for no place";
 }
 
 TEST(PlatformRep, AnswersTheInterfacesItsSourceSaysWithAReferenceOnTheRep) {

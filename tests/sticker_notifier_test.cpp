@@ -136,6 +136,14 @@ TEST_F(StickerNotifierNotify, CallsEveryEntryInListOrderWithOneRecordNamingFeatu
   rep->Release();
 }
 
+TEST_F(StickerNotifierNotify, AnEntryWithoutObserverIsSkipped) {
+  List({first.get(), nullptr, nullptr, second.get(), nullptr});
+  Notify(rep);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0]._Observer, first.get());
+  EXPECT_EQ(log[1]._Observer, second.get());
+}
+
 TEST_F(StickerNotifierNotify, MakesNoCallWithoutBindingHookOrEntry) {
   struct Case {
     const char* name;

@@ -167,20 +167,21 @@ TEST_F(TieTest, TheFirstTieMakesTheSharedNotifierAndLaterTiesPassItOn) {
   second->Release();
 }
 
-TEST_F(TieTest, WhenTheNotifierCannotBeMadeTheNextTieTriesAgainAndForwardingDoesNothing) {
+TEST_F(TieTest, WhenTheNotifierCannotBeMadeNoTieIsGivenNothingIsKeptAndTheNextRequestTriesAgain) {
   REQUIRE_FRESH_MODULE();
   Tie::MetaObject();
   KELRep* rep = MakeRep();
+  const int alive = KELLiveComponentCount();
   // The tie's storage is given, the notifier's is not.
   KELScheduleAllocationFailure(1, 1, KELAllocator::Component);
-  KELBaseUnknown* first = CreateTie(rep);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(Notifier(reps[0]), nullptr);
-  static_cast<KELIRbaObserverNotifier*>(first)->NotifyObservers();
-  KELBaseUnknown* second = CreateTie(MakeRep());
-  EXPECT_NE(Notifier(reps[1]), nullptr) << "the null result was passed on, so one is made";
-  first->Release();
-  second->Release();
+  EXPECT_EQ(CreateTie(rep), nullptr) << "a tie that would forward nothing";
+  EXPECT_EQ(KELLiveComponentCount(), alive) << "the tie's storage is given back";
+  EXPECT_EQ(KELLiveTieCount(), 0) << "and its entry in the book";
+  EXPECT_EQ(Members::References(rep), 1) << "and its reference on the rep";
+  KELBaseUnknown* tie = CreateTie(rep);
+  ASSERT_NE(tie, nullptr);
+  EXPECT_NE(Notifier(rep), nullptr) << "the next request makes the notifier";
+  tie->Release();
 }
 
 TEST_F(TieTest, ALiveTieIsReturnedAsItIsWithTheCallersReferenceAndNothingIsBuilt) {

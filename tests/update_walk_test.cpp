@@ -420,6 +420,18 @@ TEST(UpdateWalk, WithoutFatherNodeHookOrPayloadNothingHappens) {
   scene.ExpectReferencesMatchHolders();
 }
 
+TEST(UpdateWalk, AContextWithoutObserverDoesNothing) {
+  SharedScene shared;
+  StickerScene& scene = shared.scene;
+  scene.log.clear();
+  VisSGOccurrenceUpdateContext context;
+  context._Observer = nullptr;
+  scene.handler.UpdateFeature(context, *shared.s);
+  scene.handler.UpdateFeature_Recurse(context, *shared.s, scene.Observer().GetRootNode(), nullptr);
+  EXPECT_TRUE(scene.log.empty()) << "the rep is not even asked";
+  scene.ExpectReferencesMatchHolders();
+}
+
 TEST(UpdateWalk, BitsZeroAndOneDecideDescentAndNotification) {
   enum class Before { NoNode, NodeOnly, NodeWithFeature };
   constexpr unsigned int both =

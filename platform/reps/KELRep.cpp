@@ -56,8 +56,9 @@ KELMetaClass* KELRep::MetaObject() {
 const KELRepChildren* KELRep::GetChildren() { return _ChildReps.empty() ? nullptr : &_Children; }
 
 void KELRep::AddChild(KELRep* child) {
-  if (child) child->AddRef();
+  // The reference once the child has its place: a failed append takes none.
   _ChildReps.push_back(child);
+  if (child) child->AddRef();
   _Children._Count = static_cast<int>(_ChildReps.size());
   _Children._Reps = _ChildReps.data();
 }

@@ -19,12 +19,15 @@ int occurrences(const KELListPtrKELBaseUnknown* list, const KELBaseUnknown* stic
   return found;
 }
 
-void releaseAndDelete(KELListPtrKELBaseUnknown*& list) {
+// The list leaves its slot first: a sticker whose destructor asks the rep
+// for its stickers then finds none, never one half released.
+void releaseAndDelete(KELListPtrKELBaseUnknown*& slot) {
+  KELListPtrKELBaseUnknown* const list = slot;
   if (!list) return;
+  slot = nullptr;
   for (int position = 1; position <= list->Size(); ++position)
     if (KELBaseUnknown* element = (*list)[position]) element->Release();
   delete list;
-  list = nullptr;
 }
 
 }  // namespace

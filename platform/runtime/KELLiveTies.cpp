@@ -16,7 +16,9 @@ Book& book() {
 
 }  // namespace
 
-void KELEnterLiveTie(const KELLiveTie& tie) { book().emplace(tie._Object, tie); }
+KELLiveTie& KELEnterLiveTie(const KELLiveTie& tie) {
+  return book().emplace(tie._Object, tie)->second;
+}
 
 const KELLiveTie* KELFindLiveTie(const KELBaseUnknown* object, const GUID& iid) {
   const auto range = book().equal_range(object);

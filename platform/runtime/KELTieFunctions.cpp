@@ -20,15 +20,16 @@ KELBaseUnknown* Tie_Construct(IUnknown* tie, KELMetaClass* tieClass, KELBaseUnkn
                               ENUMTypeOfClass implementationKind, KELBaseUnknown* shared,
                               KELBaseUnknown* (*create)(), KELBaseUnknown* second,
                               KELBaseUnknown** secondSlot) {
+  // The book's entry first: when it cannot be had, nothing has been taken.
+  KELLiveTie& entry = KELEnterLiveTie({tie, tieClass->_ClassId, object, tieClass, style,
+                                       &implementationId, implementationKind, shared});
   if (object) object->AddRef();
   *objectSlot = object;
   *secondSlot = second;
   // An extension has one instance for all the objects it extends; it is
   // made on the first construction that finds none.
-  KELBaseUnknown* implementation = shared ? shared : create ? create() : nullptr;
-  KELEnterLiveTie({tie, tieClass->_ClassId, object, tieClass, style, &implementationId,
-                   implementationKind, implementation});
-  return implementation;
+  if (!shared && create) entry._Implementation = create();
+  return entry._Implementation;
 }
 
 HRESULT Tie_Query(IUnknown* tie, KELBaseUnknown* object, KELBaseUnknown*, KELMetaClass* tieClass,

@@ -8,9 +8,11 @@
 VisSGObserver::VisSGObserver(KELRep& root)
     : _Tree(std::make_unique<VisSGOccurrenceTree>(*this, root)) {}
 
+// Allocates nothing: a destructor must not fail.
 VisSGObserver::~VisSGObserver() {
   const VisSGOperationContext context{this};
-  for (VisSGOccurrenceNode* node : _Tree->Nodes()) {
+  for (std::size_t position = 0; position < _Tree->NodeCount(); ++position) {
+    VisSGOccurrenceNode* node = _Tree->NodeAt(position);
     for (unsigned int id = 0; id < kFeatureIds; ++id)
       if (_Handlers[id] && node->GetFeature(1u << id)) _Handlers[id]->EraseFeature(context, *node);
   }

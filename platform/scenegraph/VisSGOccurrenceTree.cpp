@@ -13,12 +13,13 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
     : _Observer(observer) {
   Unfold(root);
   BuildIndex();
+  // Before any rep is held or hooked: a failed allocation then leaves none.
+  Materialise(_Occurrences.front(), nullptr, _Shown.front());
   for (ShownRep& shown : _Shown) {
     KELRep* rep = shown._Rep;
     rep->AddRef();
     VisSGOccurrenceHook::Attach(*rep, shown._Entry, shown._Payloads);
   }
-  Materialise(_Occurrences.front(), nullptr, _Shown.front());
 }
 
 VisSGOccurrenceTree::~VisSGOccurrenceTree() {
@@ -172,6 +173,9 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode&
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(Occurrence& occurrence, Occurrence* ancestor,
                                                       ShownRep& shown) {
+  // Both allocations come before any change, so a failure changes nothing.
+  if (_Materialised.size() == _Materialised.capacity())
+    _Materialised.reserve(2 * _Materialised.size() + 1);
   VisSGOccurrenceNode* node = &_Nodes.emplace_back(ancestor ? ancestor->_Node : nullptr);
   occurrence._Node = node;
   auto at = _Materialised.end();

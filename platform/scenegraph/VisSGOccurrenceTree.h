@@ -40,6 +40,9 @@ class VisSGOccurrenceTree {
 
   // Every materialised node, in occurrence order.
   std::vector<VisSGOccurrenceNode*> Nodes() const;
+  // The same one at a time, allocating nothing (for destructors).
+  std::size_t NodeCount() const { return _Materialised.size(); }
+  VisSGOccurrenceNode* NodeAt(std::size_t position) const { return _Materialised[position]->_Node; }
 
  private:
   struct Occurrence {

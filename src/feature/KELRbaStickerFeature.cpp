@@ -1,5 +1,7 @@
 #include "KELRbaStickerFeature.h"
 
+#include <memory>
+
 #include "StickerFeatureIdentity.h"
 #include "StickerFeatureSons.h"
 #include "StickerListReferences.h"
@@ -21,11 +23,21 @@ KELRbaStickerFeature::KELRbaStickerFeature()
 namespace {
 // Disposes of the held list, then holds a copy of `with` (or nothing). The
 // old references go before the new ones are taken: an element in both lists
-// survives in between on the reference of the caller's list.
+// survives in between on the reference of the caller's list. The copy's
+// container is made first, so that when it cannot be had the feature keeps
+// what it holds. A held list leaves the member before its elements are
+// released: a sticker's destructor that calls back into the feature finds no
+// list rather than one half released, and a list that such a call records
+// goes the same way.
 void ReplaceHeld(KELListPtrKELBaseUnknown*& held, const KELListPtrKELBaseUnknown* with) {
-  DisposeStickerList(held);
-  held = nullptr;  // stays so if the copy's allocation throws
-  held = CopyStickerList(with);
+  std::unique_ptr<KELListPtrKELBaseUnknown> copy(with ? new KELListPtrKELBaseUnknown(*with)
+                                                      : nullptr);
+  while (KELListPtrKELBaseUnknown* old = held) {
+    held = nullptr;
+    DisposeStickerList(old);
+  }
+  if (copy) AddStickerReferences(*copy);
+  held = copy.release();
 }
 }  // namespace
 
@@ -79,9 +91,10 @@ void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) {
     const KELListPtrKELBaseUnknown* stickers = feature->_Stickers;
     if (!stickers) continue;
     for (int position = stickers->Size(); position >= 1; --position) {
+      // The reference follows the append: a failed append takes none.
       if (KELBaseUnknown* sticker = (*stickers)[position]) {
-        sticker->AddRef();
         stack->Append(sticker);
+        sticker->AddRef();
       }
     }
   }

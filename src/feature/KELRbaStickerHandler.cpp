@@ -1,15 +1,16 @@
 #include "KELRbaStickerHandler.h"
 
+#include <memory>
+
 #include "FatherFeatureLookup.h"
 #include "KELRbaStickerFeature.h"
 #include "NodeStickerFeature.h"
 #include "StickerGathering.h"
-#include "StickerListReferences.h"
 
 namespace {
 
-KELRbaStickerFeature* newFeatureBelow(const VisSGOccurrenceNode* node) {
-  auto* feature = new KELRbaStickerFeature;
+std::unique_ptr<KELRbaStickerFeature> newFeatureBelow(const VisSGOccurrenceNode* node) {
+  auto feature = std::make_unique<KELRbaStickerFeature>();
   feature->SetFather(FindFatherFeature(node));
   return feature;
 }
@@ -30,22 +31,21 @@ std::uint64_t KELRbaStickerHandler::GetFeatureSize(const VisSGOccurrenceFeature&
 std::uint64_t KELRbaStickerHandler::GetHandlerSize() { return sizeof(KELRbaStickerHandler); }
 
 // The father lookup runs once, when the feature is made; the rep is asked for
-// its object stickers before its faces.
+// its object stickers before its faces. Each gathered list is disposed of at
+// the end of its block; the feature is the caller's only once it is returned.
 KELRbaStickerFeature* KELRbaStickerHandler::_CreateFeature(const VisSGOperationContext&,
                                                            KELRep& rep, VisSGOccurrenceNode* node,
                                                            bool, bool) {
-  KELRbaStickerFeature* feature = nullptr;
-  if (KELListPtrKELBaseUnknown* stickers = GatherObjectStickers(rep)) {
+  std::unique_ptr<KELRbaStickerFeature> feature;
+  if (const OwnedStickerList stickers = GatherObjectStickers(rep)) {
     feature = newFeatureBelow(node);
-    feature->SetStickers(stickers);
-    DisposeStickerList(stickers);
+    feature->SetStickers(stickers.get());
   }
-  if (KELListPtrKELBaseUnknown* faceStickers = GatherFaceStickers(rep)) {
+  if (const OwnedStickerList faceStickers = GatherFaceStickers(rep)) {
     if (!feature) feature = newFeatureBelow(node);
-    feature->SetFaceStickers(faceStickers);
-    DisposeStickerList(faceStickers);
+    feature->SetFaceStickers(faceStickers.get());
   }
-  return feature;
+  return feature.release();
 }
 
 void KELRbaStickerHandler::EraseFeature(const VisSGOperationContext&, VisSGOccurrenceNode& node) {

@@ -2,12 +2,16 @@
 
 #include "KELListPtrKELBaseUnknown.h"
 
+void AddStickerReferences(const KELListPtrKELBaseUnknown& list) {
+  const int count = list.Size();
+  for (int position = 1; position <= count; ++position)
+    if (KELBaseUnknown* sticker = list[position]) sticker->AddRef();
+}
+
 KELListPtrKELBaseUnknown* CopyStickerList(const KELListPtrKELBaseUnknown* source) {
   if (!source) return nullptr;
   auto* copy = new KELListPtrKELBaseUnknown(*source);
-  const int count = copy->Size();
-  for (int position = 1; position <= count; ++position)
-    if (KELBaseUnknown* sticker = (*copy)[position]) sticker->AddRef();
+  AddStickerReferences(*copy);
   return copy;
 }
 

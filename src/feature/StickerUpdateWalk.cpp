@@ -1,4 +1,5 @@
 #include <list>
+#include <memory>
 
 #include "FatherFeatureLookup.h"
 #include "KELRbaStickerFeature.h"
@@ -6,12 +7,12 @@
 #include "KELRep.h"
 #include "NodeStickerFeature.h"
 #include "StickerGathering.h"
-#include "StickerListReferences.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOperationContext.h"
 
 void KELRbaStickerHandler::UpdateFeature(const VisSGOccurrenceUpdateContext& context, KELRep& rep) {
+  if (!context._Observer) return;
   std::list<VisSGOccurrenceNode*> fathers;
   context._Observer->FindFatherNodes(rep, fathers);
   if (fathers.empty()) {
@@ -28,6 +29,7 @@ void KELRbaStickerHandler::UpdateFeature(const VisSGOccurrenceUpdateContext& con
 void KELRbaStickerHandler::UpdateFeature_Recurse(const VisSGOperationContext& context, KELRep& rep,
                                                  VisSGOccurrenceNode* father,
                                                  KELRbaStickerFeature* fatherFeature) {
+  if (!context._Observer) return;
   VisSGObserver& observer = *context._Observer;
   VisSGOccurrenceNode* node;
   if (father) {
@@ -38,19 +40,32 @@ void KELRbaStickerHandler::UpdateFeature_Recurse(const VisSGOperationContext& co
     node = payloads->_First->_Node;
   }
 
-  KELListPtrKELBaseUnknown* stickers = GatherObjectStickers(rep);
-  KELListPtrKELBaseUnknown* faceStickers = GatherFaceStickers(rep);
+  OwnedStickerList stickers = GatherObjectStickers(rep);
+  OwnedStickerList faceStickers = GatherFaceStickers(rep);
   KELRbaStickerFeature* const existing = node ? StickerFeatureOf(*node) : nullptr;
 
   KELRbaStickerFeature* childrenFeature = fatherFeature;
-  // A new feature that no node took. Nothing links to it (the children only
-  // hand it on), so it is destroyed once the children are done, with its
-  // references, instead of being lost.
-  KELRbaStickerFeature* unplaced = nullptr;
+  // A new feature until a node takes it. Nothing links to one that no node
+  // took (the children only hand it on), so it is destroyed once the
+  // children are done, with its references, instead of being lost; an
+  // exception on the way destroys it as well.
+  std::unique_ptr<KELRbaStickerFeature> unplaced;
   if (stickers || faceStickers) {
-    KELRbaStickerFeature* feature = existing ? existing : new KELRbaStickerFeature;
-    feature->SetStickers(stickers);
-    feature->SetFaceStickers(faceStickers);
+    KELRbaStickerFeature* feature = existing;
+    if (!feature) {
+      unplaced = std::make_unique<KELRbaStickerFeature>();
+      feature = unplaced.get();
+    }
+    // A setter that fails keeps what the feature held, so the one that
+    // clears a list comes last: a failure then never leaves a feature on a
+    // node with neither list.
+    if (stickers || !faceStickers) {
+      feature->SetStickers(stickers.get());
+      feature->SetFaceStickers(faceStickers.get());
+    } else {
+      feature->SetFaceStickers(faceStickers.get());
+      feature->SetStickers(nullptr);
+    }
     // Only a feature that is kept needs the nearest feature above; the
     // look-up has no effect of its own, so the other rows skip it.
     feature->SetFather(FindFatherFeature(father));
@@ -60,10 +75,10 @@ void KELRbaStickerHandler::UpdateFeature_Recurse(const VisSGOperationContext& co
       // The answer of AddFeature is the platform's to give: whether the node
       // took the feature is what it holds afterwards.
       if (node) node->AddFeature(feature);
-      if (!node || StickerFeatureOf(*node) != feature) unplaced = feature;
+      if (node && StickerFeatureOf(*node) == feature) static_cast<void>(unplaced.release());
     }
-    DisposeStickerList(stickers);
-    DisposeStickerList(faceStickers);
+    stickers.reset();
+    faceStickers.reset();
   } else if (existing) {
     EraseFeature(context, *node);
   }
@@ -81,5 +96,4 @@ void KELRbaStickerHandler::UpdateFeature_Recurse(const VisSGOperationContext& co
       UpdateFeature_Recurse(context, *child, childrenNode, childrenFeature);
     }
   }
-  delete unplaced;
 }

@@ -45,8 +45,10 @@ void KELRbaStickerNotifier::NotifyObservers() {
   if (!entry) return;
   VisSGOccurrenceUpdateData data;
   data._FeatureId = kStickerFeatureId;
-  // The successor is read only once the observer has returned.
-  for (; entry; entry = entry->_Next) entry->_Observer->FeatureModified(rep, data);
+  // The successor is read only once the observer has returned. An entry
+  // that names no observer has nobody to tell.
+  for (; entry; entry = entry->_Next)
+    if (VisSGObserver* observer = entry->_Observer) observer->FeatureModified(rep, data);
 }
 
 KELBaseUnknown* CreateStickerNotifier() { return new KELRbaStickerNotifier; }

@@ -1,5 +1,6 @@
 #include "TIEKELIRbaObserverNotifierKELRbaStickerNotifier.h"
 
+#include <memory>
 #include <new>
 
 #include "KELMetaClass.h"
@@ -14,6 +15,13 @@ KELMetaClass* tieMeta = nullptr;
 // The one notifier behind every tie, as the runtime handed it back at the
 // latest construction. The module holds no reference of its own on it.
 KELBaseUnknown* sharedNotifier = nullptr;
+
+// Storage for one tie from the class-level allocator, given back unless a
+// tie was built in it: building one may throw.
+struct TieStorageRelease {
+  void operator()(void* storage) const { Tie::operator delete(storage); }
+};
+using TieStorage = std::unique_ptr<void, TieStorageRelease>;
 }  // namespace
 
 KELMetaClass* Tie::MetaObject() {
@@ -58,22 +66,26 @@ KELMetaClass* Tie::GetClassMeta() { return MetaObject(); }
 
 void Tie::NotifyObservers() {
   Tie_StackCtx context;
-  // Null when the runtime could not make the shared notifier: then there is
-  // nobody to forward to.
-  KELBaseUnknown* const notifier = context.Run(sharedNotifier, _Impl);
-  if (notifier) static_cast<KELRbaStickerNotifier*>(notifier)->NotifyObservers();
+  // A tie exists only once there is a shared notifier, and it never goes.
+  static_cast<KELRbaStickerNotifier*>(context.Run(sharedNotifier, _Impl))->NotifyObservers();
 }
 
 extern "C" KELBaseUnknown* CreateTIEKELIRbaObserverNotifierKELRbaStickerNotifier(
     KELBaseUnknown* object, KELBaseUnknown* second) {
   if (IUnknown* live = Tie_Link(object, second, IID_KELIRbaObserverNotifier))
     return static_cast<KELBaseUnknown*>(live);
-  void* const storage = Tie::operator new(sizeof(Tie));
+  TieStorage storage(Tie::operator new(sizeof(Tie)));
   if (!storage) return nullptr;
   // Every operation of a tie reads its meta class: without one, build nothing.
-  if (!Tie::MetaObject()) {
-    Tie::operator delete(storage);
+  if (!Tie::MetaObject()) return nullptr;
+  Tie* const tie = ::new (storage.get()) Tie(object, second);
+  static_cast<void>(storage.release());
+  // A tie without a shared notifier would drop every call without a word:
+  // give back what its construction took (its entry in the runtime's book,
+  // its reference on the object) and let the next request try again.
+  if (!sharedNotifier) {
+    tie->Release();
     return nullptr;
   }
-  return ::new (storage) Tie(object, second);
+  return tie;
 }

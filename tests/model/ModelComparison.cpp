@@ -71,7 +71,7 @@ std::string compareList(const std::optional<PlannedList>& expected,
 
 std::vector<std::string> CompareWithModel(const StickerModel& model, int observerIndex,
                                           VisSGObserver& observer,
-                                          const std::vector<NodeCreation>& creations,
+                                          const std::vector<NodeCreation>* madeNodes,
                                           const RoadObjects& objects) {
   std::vector<std::string> differences;
   const StickerModel::Observer& expected = model.Observers()[observerIndex];
@@ -140,6 +140,8 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
       differences.push_back(prefix + "rep " + std::to_string(rep) + " has other nodes");
   }
 
+  if (!madeNodes) return differences;
+  const std::vector<NodeCreation>& creations = *madeNodes;
   bool sameCreations = creations.size() == expected.creations.size();
   for (std::size_t index = 0; sameCreations && index < creations.size(); ++index) {
     const StickerModel::Creation& want = expected.creations[index];

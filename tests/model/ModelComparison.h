@@ -26,9 +26,9 @@ struct RoadObjects {
 // Compares one observer with the model, one line per difference: its nodes
 // (how many, their fathers, flags and reps), every node's sticker feature
 // (presence, both lists with their nulls, null versus empty, the father
-// link, the stack), and the node creations and update notifications of the
-// last operation.
+// link, the stack), and, given the node creations of the last operation,
+// those and its update notifications.
 std::vector<std::string> CompareWithModel(const StickerModel& model, int observerIndex,
                                           VisSGObserver& observer,
-                                          const std::vector<NodeCreation>& creations,
+                                          const std::vector<NodeCreation>* creations,
                                           const RoadObjects& objects);

@@ -61,6 +61,14 @@ FeatureSnapshot SnapshotFeatures(const VisSGObserver& observer) {
   return snapshot;
 }
 
+int HeldStickerLists(const VisSGObserver& observer) {
+  int lists = 0;
+  for (const VisSGOccurrenceNode* node : observer.GetNodes())
+    if (const KELRbaStickerFeature* feature = featureOf(node))
+      lists += StickerFeatureTestOnlyAccess::HeldLists(*feature);
+  return lists;
+}
+
 std::vector<std::string> CheckNothingChangedBelowStops(
     const VisSGObserver& observer, const FeatureSnapshot& before,
     const std::vector<const VisSGOccurrenceNode*>& stops,

@@ -20,6 +20,9 @@ class VisSGOccurrenceNode;
 std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
                                                  bool nearestFathers);
 
+// The list containers that the sticker features on the observer's nodes hold.
+int HeldStickerLists(const VisSGObserver& observer);
+
 // Which feature each node of an observer holds, taken before an update.
 using FeatureSnapshot =
     std::vector<std::pair<const VisSGOccurrenceNode*, const KELRbaStickerFeature*>>;

@@ -58,6 +58,7 @@ struct OperationPlan {
     Erase,            // EraseFeature on a node
     SetFlags,         // a node's state flags change
     Materialise,      // the platform makes a node of its own accord
+    DropSticker,      // the driver lets go of its own reference on a sticker
   };
   Kind kind = Kind::Notify;
   int rep = 0;
@@ -75,4 +76,8 @@ struct OperationPlan {
   // Notify: a first tie is asked for and held while the tie that is used is
   // asked for, so that the second request finds the live one.
   bool holdTie = false;
+  // Above 0: that allocation of the operation, counted from its start,
+  // throws (or gives null where the caller allows it).
+  long failingAllocation = 0;
+  int sticker = 0;  // DropSticker: which one
 };

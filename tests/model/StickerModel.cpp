@@ -134,6 +134,8 @@ void StickerModel::Apply(const OperationPlan& operation) {
                   operation.flags);
       break;
     }
+    case Kind::DropSticker:
+      break;  // the holders stay as they are
   }
 }
 

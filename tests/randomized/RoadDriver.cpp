@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <list>
+#include <new>
 
+#include "AllocationFailureHook.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELAllocationFaults.h"
+#include "KELContractBreaks.h"
 #include "KELIRbaObserverNotifier.h"
 #include "KELListPtrKELBaseUnknown.h"
+#include "KELLiveTies.h"
 #include "KELSurfacicRep.h"
 #include "ModelComparison.h"
 #include "ObserverInvariants.h"
+#include "ReentrantSticker.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
 
@@ -35,20 +40,15 @@ KELRep* newRep(RepClass repClass) {
   return new KELRep;
 }
 
-// The first tie of the process makes the shared notifier and the tie's meta
-// class, which then live as long as the process. Made once here, before any
-// scene counts its components, the tie is the one component that the road
-// allocates.
-void makeTheSharedNotifier() {
-  static const bool made = [] {
-    KELRep* rep = new KEL3DBagRep;
-    void* tie = nullptr;
-    rep->QueryInterface(IID_KELIRbaObserverNotifier, &tie);
-    if (tie) static_cast<KELBaseUnknown*>(tie)->Release();
-    rep->Release();
-    return true;
-  }();
-  (void)made;
+void add(std::vector<std::string>& faults, const std::vector<std::string>& more) {
+  faults.insert(faults.end(), more.begin(), more.end());
+}
+
+// Releases the elements of a list handed out with references, then deletes it.
+void DisposeList(KELListPtrKELBaseUnknown* list) {
+  for (int position = 1; position <= list->Size(); ++position)
+    if (KELBaseUnknown* sticker = (*list)[position]) sticker->Release();
+  delete list;
 }
 
 KELListPtrKELBaseUnknown* newList(const PlannedList& planned,
@@ -64,6 +64,11 @@ KELIRbaObserverNotifier* notifierOf(KELRep& rep) {
   rep.QueryInterface(IID_KELIRbaObserverNotifier, &answered);
   return static_cast<KELIRbaObserverNotifier*>(static_cast<KELBaseUnknown*>(answered));
 }
+
+struct TieRelease {
+  void operator()(KELIRbaObserverNotifier* tie) const { tie->Release(); }
+};
+using TieReference = std::unique_ptr<KELIRbaObserverNotifier, TieRelease>;
 
 // Sets the rep's sticker source up as planned, from a clean start.
 void fillStickerSource(KELRep& rep, const StickerPlan& stickers,
@@ -88,11 +93,26 @@ void fillStickerSource(KELRep& rep, const StickerPlan& stickers,
 
 }  // namespace
 
+void MakeTheSharedNotifier() {
+  static const bool made = [] {
+    KELRep* rep = new KEL3DBagRep;
+    void* tie = nullptr;
+    rep->QueryInterface(IID_KELIRbaObserverNotifier, &tie);
+    if (tie) static_cast<KELBaseUnknown*>(tie)->Release();
+    rep->Release();
+    return true;
+  }();
+  (void)made;
+}
+
 RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
-  makeTheSharedNotifier();
+  MakeTheSharedNotifier();
   _ComponentsBefore = KELLiveComponentCount();
   for (int sticker = 0; sticker < plan.stickerCount; ++sticker)
-    _Stickers.push_back(new KELBaseUnknown);
+    _Stickers.push_back(new ReentrantSticker("s" + std::to_string(sticker),
+                                             [this, sticker] { StickerDestroyed(sticker); }));
+  _Dropped.assign(_Stickers.size(), false);
+  _Dead.assign(_Stickers.size(), false);
   for (const RepPlan& rep : plan.reps) _Reps.push_back(newRep(rep.repClass));
   for (std::size_t rep = 0; rep < plan.reps.size(); ++rep) {
     for (int child : plan.reps[rep].children)
@@ -136,7 +156,52 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
   };
 }
 
-std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
+std::vector<std::string> RoadDriver::Apply(const OperationPlan& planned) {
+  const OperationPlan operation = WithoutDroppedStickers(planned);
+  if (operation.failingAllocation > 0) {
+    bool reached = false;
+    return ApplyFailing(operation, operation.failingAllocation, reached);
+  }
+  const std::vector<FeatureSnapshot> before = Prepare(operation);
+  Run(operation);
+  return Conclude(operation, before, true);
+}
+
+std::vector<std::string> RoadDriver::ApplyFailing(const OperationPlan& planned,
+                                                  long failingAllocation, bool& reached) {
+  const OperationPlan operation = WithoutDroppedStickers(planned);
+  const std::vector<FeatureSnapshot> before = Prepare(operation);
+  try {
+    Run(operation, failingAllocation);
+  } catch (const std::bad_alloc&) {
+  }
+  reached = AllocationFailureReached();
+  if (!reached) return Conclude(operation, before, true);
+  std::vector<std::string> faults;
+  for (const std::string& fault : CheckNothingLost())
+    faults.push_back("after the failure: " + fault);
+  _Script = {operation.fathers, operation.creationFailures, 0};
+  Run(operation);
+  for (const std::string& fault : Conclude(operation, before, false))
+    faults.push_back("after a clean run: " + fault);
+  return faults;
+}
+
+// The driver holds no reference on a sticker it dropped, so it cannot hand
+// one out again: a null takes its place, for the model as for the scene.
+OperationPlan RoadDriver::WithoutDroppedStickers(const OperationPlan& planned) const {
+  OperationPlan operation = planned;
+  const auto replace = [this](std::optional<PlannedList>& list) {
+    if (list)
+      for (int& sticker : *list)
+        if (sticker >= 0 && _Dropped[sticker]) sticker = -1;
+  };
+  replace(operation.stickers.objectStickers);
+  for (std::optional<PlannedList>& face : operation.stickers.faces) replace(face);
+  return operation;
+}
+
+std::vector<FeatureSnapshot> RoadDriver::Prepare(const OperationPlan& operation) {
   for (auto& observer : _Observers) {
     observer->creations.clear();
     observer->lookedUpFathers.clear();
@@ -145,8 +210,14 @@ std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
   std::vector<FeatureSnapshot> before;
   for (auto& observer : _Observers) before.push_back(SnapshotFeatures(*observer));
   _RoadFaults.clear();
+  _NestedUpdates = false;
   _Script = {operation.fathers, operation.creationFailures, 0};
-  Run(operation);
+  return before;
+}
+
+std::vector<std::string> RoadDriver::Conclude(const OperationPlan& operation,
+                                              const std::vector<FeatureSnapshot>& before,
+                                              bool sameCalls) {
   _Script = {};
   _Model.Apply(operation);
   // So can an update that stops at a node, or a fatherless step: from then
@@ -154,10 +225,10 @@ std::vector<std::string> RoadDriver::Apply(const OperationPlan& operation) {
   for (const StickerModel::Observer& observer : _Model.Observers())
     if (!observer.stops.empty()) _NearestFathers = false;
   if (operation.fathers == FatherScript::Empty) _NearestFathers = false;
-  return Check(before);
+  return Check(before, sameCalls && !_NestedUpdates);
 }
 
-void RoadDriver::Run(const OperationPlan& operation) {
+void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
   using Kind = OperationPlan::Kind;
   KELRep& rep = *_Reps[operation.rep];
   RecordingObserver& observer = *_Observers[operation.observer];
@@ -165,15 +236,25 @@ void RoadDriver::Run(const OperationPlan& operation) {
   context._Observer = &observer;
   const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
   VisSGOccurrenceNode& node = *nodes[operation.node % nodes.size()];
+  if (operation.kind == Kind::ChangeStickers || operation.kind == Kind::ChangeAndNotify)
+    fillStickerSource(rep, operation.stickers, _Stickers);
+  _ListsOutsideFeatures = ListsOutsideFeatures();
+  // A sticker that dies from here on calls back into the module, which
+  // finds the rep's source as it will stay.
+  const RunningOperation running(_Running, operation);
+  // Counted from here: the driver's own preparations never fail.
+  const ScopedAllocationFailure failure(failingAllocation);
   switch (operation.kind) {
     case Kind::ChangeStickers:
-      fillStickerSource(rep, operation.stickers, _Stickers);
+      break;
+    case Kind::DropSticker:
+      if (!_Dropped[operation.sticker]) {
+        _Dropped[operation.sticker] = true;
+        _Stickers[operation.sticker]->Release();
+      }
       break;
     case Kind::Notify:
-      Notify(rep, operation);
-      break;
     case Kind::ChangeAndNotify:
-      fillStickerSource(rep, operation.stickers, _Stickers);
       Notify(rep, operation);
       break;
     case Kind::Update:
@@ -199,18 +280,16 @@ void RoadDriver::Run(const OperationPlan& operation) {
 void RoadDriver::Notify(KELRep& rep, const OperationPlan& operation) {
   if (operation.allocationFailureAfter >= 0)
     KELScheduleAllocationFailure(operation.allocationFailureAfter, 1, KELAllocator::Component);
-  KELIRbaObserverNotifier* held = operation.holdTie ? notifierOf(rep) : nullptr;
-  KELIRbaObserverNotifier* notifier = notifierOf(rep);
+  // Released also when an allocation fails on the way.
+  const TieReference held(operation.holdTie ? notifierOf(rep) : nullptr);
+  const TieReference notifier(notifierOf(rep));
   KELCancelAllocationFailure();
   if (held && notifier != held) _RoadFaults.push_back("a second request built another tie");
-  if (notifier) {
-    notifier->NotifyObservers();
-    notifier->Release();
-  }
-  if (held) held->Release();
+  if (notifier) notifier->NotifyObservers();
 }
 
-std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& before) {
+std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& before,
+                                           bool sameCalls) {
   std::vector<std::string> faults = _RoadFaults;
   const auto add = [&faults](std::vector<std::string> more) {
     faults.insert(faults.end(), more.begin(), more.end());
@@ -220,7 +299,8 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
     std::vector<NodeCreation> creations;
     for (const RecordingObserver::Creation& creation : _Observers[index]->creations)
       creations.push_back({creation.father, creation.rep, creation.result});
-    add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index], creations, objects));
+    add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index],
+                         sameCalls ? &creations : nullptr, objects));
     add(CheckObserverInvariants(*_Observers[index], _NearestFathers));
     const std::vector<int> modelNodes = _Model.Nodes(static_cast<int>(index));
     const std::vector<VisSGOccurrenceNode*> nodes = _Observers[index]->GetNodes();
@@ -236,14 +316,109 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
     add(CheckNothingChangedBelowStops(*_Observers[index], before[index], real(expected.stops),
                                       real(expected.reached)));
   }
-  // Each sticker: the driver's reference, and one per place that holds it.
-  const std::vector<int> holds = _Model.StickerHolds(true);
-  for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker) {
-    const int references = referencesOf(_Stickers[sticker]);
-    if (references != 1 + holds[sticker])
-      faults.push_back("sticker " + std::to_string(sticker) + ": " + std::to_string(references) +
-                       " references, expected " + std::to_string(1 + holds[sticker]));
+  CheckStickerReferences(_Model.StickerHolds(true), "", faults);
+  CheckRepReferences(faults);
+  CheckComponents(faults);
+  return faults;
+}
+
+std::vector<std::string> RoadDriver::CheckNothingLost() const {
+  std::vector<std::string> faults;
+  // Each sticker: held by the sources (the operation may have changed one
+  // before it failed), and by the features that the nodes hold now,
+  // whatever the failure left of them.
+  std::vector<int> holds(_Stickers.size(), 0);
+  for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker)
+    if (!_Dead[sticker])
+      for (KELRep* rep : _Reps) holds[sticker] += rep->GetStickerSource().Holds(_Stickers[sticker]);
+  for (const auto& observer : _Observers) {
+    add(faults, CheckObserverInvariants(*observer, false));
+    for (const VisSGOccurrenceNode* node : observer->GetNodes())
+      if (auto* feature = static_cast<KELRbaStickerFeature*>(
+              node->GetFeature(KELRbaStickerFeature::FeatureFlag)))
+        for (KELListPtrKELBaseUnknown* list : {feature->GetStickers(), feature->GetFaceStickers()})
+          if (list) {
+            for (int position = 1; position <= list->Size(); ++position)
+              for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker)
+                holds[sticker] += (*list)[position] == _Stickers[sticker];
+            DisposeList(list);
+          }
   }
+  CheckStickerReferences(holds, "", faults);
+  CheckRepReferences(faults);
+  CheckComponents(faults);
+  // The sources' lists, and those that the features hold now.
+  const int lists = ListsOutsideFeatures();
+  if (lists != _ListsOutsideFeatures)
+    faults.push_back(std::to_string(lists - _ListsOutsideFeatures) +
+                     " list containers alive that nothing holds");
+  return faults;
+}
+
+void RoadDriver::StickerDestroyed(int sticker) {
+  _Dead[sticker] = true;
+  if (!_Running) return;
+  // What the callback does may fail like the operation around it; a
+  // destructor lets nothing out.
+  try {
+    CallBack(*_Running);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// As a sticker of another module might when it goes: read a stack, set a
+// feature to what it holds, and, inside an update of a rep, run that update
+// again, which leaves what the outer one will.
+void RoadDriver::CallBack(const OperationPlan& operation) {
+  using Kind = OperationPlan::Kind;
+  RecordingObserver& observer = *_Observers[operation.observer];
+  std::vector<KELRbaStickerFeature*> features;
+  for (VisSGOccurrenceNode* node : observer.GetNodes())
+    if (auto* feature =
+            static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag)))
+      features.push_back(feature);
+  if (!features.empty()) {
+    const OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+    features.front()->GetStack(stack.get());
+    const OwnedStickerList faces(features.back()->GetFaceStickers());
+    features.back()->SetFaceStickers(faces.get());
+  }
+  const bool updating = operation.kind == Kind::Update || operation.kind == Kind::Notify ||
+                        operation.kind == Kind::ChangeAndNotify;
+  // Failing creations are counted over the operation: a nested walk would
+  // shift them.
+  if (!updating || operation.creationFailures != 0) return;
+  _NestedUpdates = true;
+  VisSGOccurrenceUpdateContext context;
+  context._Observer = &observer;
+  _Handler.UpdateFeature(context, *_Reps[operation.rep]);
+}
+
+int RoadDriver::ListsOutsideFeatures() const {
+  int lists = KELLiveListCount();
+  for (const auto& observer : _Observers) lists -= HeldStickerLists(*observer);
+  return lists;
+}
+
+void RoadDriver::CheckStickerReferences(const std::vector<int>& holds, const std::string& when,
+                                        std::vector<std::string>& faults) const {
+  // Each sticker: the driver's reference, and one per place that holds it.
+  for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker) {
+    if (_Dead[sticker]) {
+      if (holds[sticker] != 0)
+        faults.push_back(when + "sticker " + std::to_string(sticker) + " destroyed while held");
+      continue;
+    }
+    const int expected = holds[sticker] + (_Dropped[sticker] ? 0 : 1);
+    const int references = referencesOf(_Stickers[sticker]);
+    if (references != expected)
+      faults.push_back(when + "sticker " + std::to_string(sticker) + ": " +
+                       std::to_string(references) + " references, expected " +
+                       std::to_string(expected));
+  }
+}
+
+void RoadDriver::CheckRepReferences(std::vector<std::string>& faults) const {
   // Each rep: the driver's reference, its parents' and one per observer that shows it.
   std::vector<int> repHolds(_Reps.size(), 1);
   for (const RepPlan& rep : _Plan.reps)
@@ -258,32 +433,28 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
       faults.push_back("rep " + std::to_string(rep) + ": " + std::to_string(references) +
                        " references, expected " + std::to_string(repHolds[rep]));
   }
+}
+
+void RoadDriver::CheckComponents(std::vector<std::string>& faults) const {
   // Ties live only as long as a call of the road.
   const int alive = KELLiveComponentCount() - _ComponentsBefore;
-  if (alive != _SceneComponents)
+  const int expected =
+      _SceneComponents - static_cast<int>(std::count(_Dead.begin(), _Dead.end(), true));
+  if (alive != expected)
     faults.push_back(std::to_string(alive) + " components alive, expected " +
-                     std::to_string(_SceneComponents));
-  return faults;
+                     std::to_string(expected));
+  if (KELLiveTieCount() != 0)
+    faults.push_back(std::to_string(KELLiveTieCount()) + " ties left alive");
 }
 
 std::vector<std::string> RoadDriver::Finish() {
   std::vector<std::string> faults;
-  const auto expectStickerReferences = [this, &faults](const std::vector<int>& holds,
-                                                       const char* when) {
-    for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker) {
-      const int references = referencesOf(_Stickers[sticker]);
-      if (references != 1 + holds[sticker])
-        faults.push_back(std::string(when) + ": sticker " + std::to_string(sticker) + ": " +
-                         std::to_string(references) + " references, expected " +
-                         std::to_string(1 + holds[sticker]));
-    }
-  };
   // Observers erase their features through the handler as they go.
   _Observers.clear();
-  expectStickerReferences(_Model.StickerHolds(false), "without observers");
+  CheckStickerReferences(_Model.StickerHolds(false), "without observers: ", faults);
   for (KELRep* rep : _Reps) rep->Release();
   _Reps.clear();
-  expectStickerReferences(std::vector<int>(_Stickers.size(), 0), "without reps");
+  CheckStickerReferences(std::vector<int>(_Stickers.size(), 0), "without reps: ", faults);
   TearDown();
   const int alive = KELLiveComponentCount() - _ComponentsBefore;
   if (alive != 0) faults.push_back(std::to_string(alive) + " components left alive");
@@ -296,6 +467,7 @@ void RoadDriver::TearDown() {
   _Observers.clear();
   for (KELRep* rep : _Reps) rep->Release();
   _Reps.clear();
-  for (KELBaseUnknown* sticker : _Stickers) sticker->Release();
+  for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker)
+    if (!_Dropped[sticker]) _Stickers[sticker]->Release();
   _Stickers.clear();
 }

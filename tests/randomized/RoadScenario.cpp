@@ -32,23 +32,25 @@ std::string describe(const StickerPlan& stickers) {
 }  // namespace
 
 std::string Describe(const OperationPlan& operation) {
-  static const char* const kKinds[] = {"change stickers", "notify", "change and notify",
-                                       "update",          "erase",  "set flags",
-                                       "materialise"};
+  static const char* const kKinds[] = {"change stickers", "notify",      "change and notify",
+                                       "update",          "erase",       "set flags",
+                                       "materialise",     "drop sticker"};
   static const char* const kFathers[] = {"tree", "nulls around", "empty"};
   std::ostringstream text;
   text << kKinds[static_cast<int>(operation.kind)] << ": rep " << operation.rep << ", observer "
        << operation.observer << ", node " << operation.node << ", flags " << operation.flags
        << ", fathers " << kFathers[static_cast<int>(operation.fathers)] << ", failing creations "
        << operation.creationFailures << ", allocation failure after "
-       << operation.allocationFailureAfter << (operation.holdTie ? ", tie held" : "") << "; "
-       << describe(operation.stickers);
+       << operation.allocationFailureAfter << (operation.holdTie ? ", tie held" : "")
+       << ", failing allocation " << operation.failingAllocation << ", sticker "
+       << operation.sticker << "; " << describe(operation.stickers);
   return text.str();
 }
 
-ScenarioOutcome RunScenario(ChoiceSource& choices, int maxOperations, std::ostream* trace) {
+ScenarioOutcome RunScenario(ChoiceSource& choices, const SceneLimits& limits, int maxOperations,
+                            std::ostream* trace) {
   ScenarioOutcome outcome;
-  const ScenePlan scene = GenerateScene(choices);
+  const ScenePlan scene = GenerateScene(choices, limits);
   if (trace) {
     *trace << scene.reps.size() << " reps, " << scene.observers.size() << " observers, "
            << scene.stickerCount << " stickers\n";

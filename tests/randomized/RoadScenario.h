@@ -6,6 +6,7 @@
 
 #include "ChoiceSource.h"
 #include "RoadPlan.h"
+#include "SceneGenerator.h"
 #include "StickerModel.h"
 
 struct ScenarioOutcome {
@@ -14,10 +15,11 @@ struct ScenarioOutcome {
   StickerModel::Counts counts;  // what the walks did
 };
 
-// Draws a scene and up to `maxOperations` operations from the choices (fewer
-// when the source runs dry) and drives the whole road through them, stopping
-// at the first operation that leaves a fault. With `trace`, every operation
-// is described there before it runs.
-ScenarioOutcome RunScenario(ChoiceSource& choices, int maxOperations, std::ostream* trace);
+// Draws a scene within `limits` and up to `maxOperations` operations from
+// the choices (fewer when the source runs dry) and drives the whole road
+// through them, stopping at the first operation that leaves a fault. With
+// `trace`, every operation is described there before it runs.
+ScenarioOutcome RunScenario(ChoiceSource& choices, const SceneLimits& limits, int maxOperations,
+                            std::ostream* trace);
 
 std::string Describe(const OperationPlan& operation);

@@ -13,7 +13,8 @@ PlannedList generateList(ChoiceSource& choices, int stickerCount, unsigned int l
 
 // Occurrences below and including each rep, up to the first null child.
 // Children always sit on deeper levels, so deepest first is a valid order.
-std::vector<int> subtreeSizes(const ScenePlan& scene, const std::vector<int>& byDepth) {
+std::vector<int> subtreeSizes(const ScenePlan& scene, const std::vector<int>& byDepth,
+                              int largest) {
   std::vector<int> sizes(scene.reps.size(), 1);
   for (int rep : byDepth) {
     long long size = 1;
@@ -21,7 +22,7 @@ std::vector<int> subtreeSizes(const ScenePlan& scene, const std::vector<int>& by
       if (child < 0) break;
       size += sizes[child];
     }
-    sizes[rep] = static_cast<int>(std::min<long long>(size, kMaxOccurrences + 1));
+    sizes[rep] = static_cast<int>(std::min<long long>(size, largest + 1));
   }
   return sizes;
 }
@@ -44,12 +45,13 @@ StickerPlan GenerateStickers(ChoiceSource& choices, int stickerCount) {
   return stickers;
 }
 
-ScenePlan GenerateScene(ChoiceSource& choices) {
+ScenePlan GenerateScene(ChoiceSource& choices, const SceneLimits& limits) {
   static constexpr unsigned int kLargest[] = {6, 20, 80, 300};
   ScenePlan scene;
   scene.stickerCount = 1 + static_cast<int>(choices.Below(12));
-  const int repCount = 1 + static_cast<int>(choices.Below(kLargest[choices.Below(4)]));
-  const int depth = 1 + static_cast<int>(choices.Below(12));
+  const int repCount =
+      1 + static_cast<int>(choices.Below(std::min(kLargest[choices.Below(4)], limits.reps)));
+  const int depth = 1 + static_cast<int>(choices.Below(limits.levels));
 
   // A tree first: every rep below level 0 hangs under one rep of the level
   // above; further reps of level 0 are roots of their own.
@@ -89,8 +91,8 @@ ScenePlan GenerateScene(ChoiceSource& choices) {
     std::vector<int>& children = scene.reps[parent].children;
     const auto place = children.begin() + choices.Below(children.size() + 1);
     const auto added = children.insert(place, child);
-    const std::vector<int> sizes = subtreeSizes(scene, byDepth);
-    if (*std::max_element(sizes.begin(), sizes.end()) > kMaxOccurrences) children.erase(added);
+    const std::vector<int> sizes = subtreeSizes(scene, byDepth, limits.occurrences);
+    if (*std::max_element(sizes.begin(), sizes.end()) > limits.occurrences) children.erase(added);
   }
   // A null child now and then: every walk of those children ends there.
   if (choices.OneIn(4)) {
@@ -112,7 +114,7 @@ OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene) {
   static constexpr Kind kKinds[] = {
       Kind::ChangeAndNotify, Kind::ChangeAndNotify, Kind::ChangeAndNotify, Kind::Notify,
       Kind::ChangeStickers,  Kind::Update,          Kind::Update,          Kind::Erase,
-      Kind::SetFlags,        Kind::Materialise};
+      Kind::SetFlags,        Kind::Materialise,     Kind::DropSticker};
   OperationPlan operation;
   operation.kind = kKinds[choices.Below(std::size(kKinds))];
   // Reps made early sit high in the tree, where an update reaches far.
@@ -131,5 +133,9 @@ OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene) {
   if (choices.OneIn(5)) operation.creationFailures = choices.OneIn(4) ? ~0u : choices.Below(256);
   if (choices.OneIn(8)) operation.allocationFailureAfter = static_cast<int>(choices.Below(2));
   operation.holdTie = choices.OneIn(6);
+  // Not with failing creations: those are counted over one complete run.
+  if (choices.OneIn(6) && operation.creationFailures == 0)
+    operation.failingAllocation = 1 + static_cast<long>(choices.Below(48));
+  operation.sticker = static_cast<int>(choices.Below(scene.stickerCount));
   return operation;
 }

@@ -36,7 +36,7 @@ std::string replayCommand(std::uint64_t seed) {
 ScenarioOutcome runSeed(std::uint64_t seed, bool trace) {
   SeededChoices choices(seed);
   const ScenarioOutcome outcome =
-      RunScenario(choices, kOperationsPerScenario, trace ? &std::cout : nullptr);
+      RunScenario(choices, kLargeScenes, kOperationsPerScenario, trace ? &std::cout : nullptr);
   if (!outcome.faults.empty()) {
     std::string report = "seed " + std::to_string(seed) + " fails; replay: " + replayCommand(seed);
     for (std::size_t index = 0; index < outcome.faults.size() && index < 12; ++index)
@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Fixed, RandomizedRoadSeed,
 
 TEST(RandomizedRoad, SeedRange) {
   const long long first = fromEnvironment("KEL_ROAD_FIRST_SEED", -1);
-  if (first < 0) GTEST_SKIP() << "set KEL_ROAD_FIRST_SEED (and KEL_ROAD_SEEDS, KEL_ROAD_SECONDS)";
+  if (first < 0)
+    GTEST_SKIP() << "the long randomized run is not part of the suite: .ci/randomized.sh runs it; "
+                    "set KEL_ROAD_FIRST_SEED (and KEL_ROAD_SEEDS, KEL_ROAD_SECONDS) to run it here";
   const long long seeds = fromEnvironment("KEL_ROAD_SEEDS", 1);
   const long long seconds = fromEnvironment("KEL_ROAD_SECONDS", 0);
   const bool trace = fromEnvironment("KEL_ROAD_TRACE", 0) != 0;
