@@ -30,7 +30,7 @@ run_one() {
 }
 export -f run_one
 
-tests=$(find "$build/tests" -maxdepth 1 -name '*_test' -type f -executable | sort)
+tests=$(find "$build/tests" -maxdepth 1 \( -name '*Test' -o -name '*_test' \) -type f -executable | sort)
 if [[ -z $tests ]]; then
   echo "no test binaries in $build/tests" >&2
   exit 1
