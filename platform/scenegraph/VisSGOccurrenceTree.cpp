@@ -47,6 +47,7 @@ void VisSGOccurrenceTree::Unfold(KELRep& root) {
       shown._Entry = {nullptr, &_Observer};
       shown._Payloads = {nullptr, &_Observer, {nullptr}};
       shown._LastPayload = nullptr;
+      shown._FirstNode = nullptr;
     }
     shownOf.push_back(at->second);
 
@@ -153,6 +154,11 @@ void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::NodeWithFather(KELRep& rep,
                                                          const VisSGOccurrenceNode* father) const {
+  const ShownRep* shown = Find(rep);
+  if (!shown || !shown->_FirstNode) return nullptr;
+  // The first node is the first under its father too.
+  if (shown->_FirstNode->_Node._Parent == father) return &shown->_FirstNode->_Node;
+  if (shown->_Payloads._Payloads._First == shown->_LastPayload) return nullptr;  // its only node
   const int position = _NodeIndex.Find(&rep, father);
   return position == VisSGPointerPairIndex::kAbsent ? nullptr : _Occurrences[position]._Node;
 }
@@ -207,9 +213,11 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(int position, ShownRep& sh
   }
   // Everything that may fail comes first: a node whose insertion fails
   // leaves no trace. Each re-linked node may add one entry to the index.
-  _Materialised.reserve(_Materialised.size() + 1);
+  if (_Materialised.size() == _Materialised.capacity())
+    _Materialised.reserve(2 * _Materialised.size() + 1);
   _NodeIndex.Reserve(_NodeIndex.Size() + 1 + (relinkedEnd - at));
-  VisSGOccurrenceNode* node = &_Nodes.emplace_back(father)._Node;
+  MaterialisedNode& made = _Nodes.emplace_back(father, position);
+  VisSGOccurrenceNode* node = &made._Node;
 
   occurrence._Node = node;
   for (std::size_t it = at; it != relinkedEnd; ++it) {
@@ -221,7 +229,8 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(int position, ShownRep& sh
   }
   _Materialised.insert(_Materialised.begin() + at, position);
   IndexNode(position);
-  VisSGPayloadEntry& payload = _Nodes.back()._Payload;
+  if (!shown._FirstNode || shown._FirstNode->_Position > position) shown._FirstNode = &made;
+  VisSGPayloadEntry& payload = made._Payload;
   if (shown._LastPayload)
     shown._LastPayload->_Next = &payload;
   else

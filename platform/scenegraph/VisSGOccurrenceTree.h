@@ -53,10 +53,11 @@ class VisSGOccurrenceTree {
 
   // A materialised node with its entry in the rep's payload list.
   struct MaterialisedNode {
-    explicit MaterialisedNode(VisSGOccurrenceNode* parent)
-        : _Node(parent), _Payload{nullptr, &_Node} {}
+    MaterialisedNode(VisSGOccurrenceNode* parent, int position)
+        : _Node(parent), _Payload{nullptr, &_Node}, _Position(position) {}
     VisSGOccurrenceNode _Node;
     VisSGPayloadEntry _Payload;
+    int _Position;  // of its occurrence
   };
 
   // What the tree keeps for each rep it shows. The payload record comes
@@ -68,6 +69,9 @@ class VisSGOccurrenceTree {
     VisSGPayloadEntry* _LastPayload;
     int _FirstOccurrence;  // the rep's occurrences: _ByRep[_FirstOccurrence, _EndOccurrence)
     int _EndOccurrence;
+    // The node of the rep's first materialised occurrence, or null. Most
+    // reps have one node in all: the look-up then needs no index.
+    MaterialisedNode* _FirstNode;
   };
 
   int MaterialisedAncestor(int position) const;
