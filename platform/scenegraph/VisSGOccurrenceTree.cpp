@@ -175,8 +175,9 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode&
   return nullptr;
 }
 
-void VisSGOccurrenceTree::IndexNode(int position) {
+void VisSGOccurrenceTree::IndexNode(int position, const ShownRep& shown) {
   const Occurrence& occurrence = _Occurrences[position];
+  if (occurrence._Node == &shown._FirstNode->_Node) return;
   const VisSGOccurrenceNode* father = occurrence._Node->_Parent;
   const int held = _NodeIndex.Find(occurrence._Rep, father);
   if (held == VisSGPointerPairIndex::kAbsent || held > position)
@@ -185,14 +186,14 @@ void VisSGOccurrenceTree::IndexNode(int position) {
 
 // The node at `position` no longer hangs under `oldFather`: the rep's next
 // node there, if any, takes its place in the index.
-void VisSGOccurrenceTree::UnindexNode(int position, const VisSGOccurrenceNode* oldFather) {
+void VisSGOccurrenceTree::UnindexNode(int position, const VisSGOccurrenceNode* oldFather,
+                                      const ShownRep& shown) {
   KELRep* rep = _Occurrences[position]._Rep;
   if (_NodeIndex.Find(rep, oldFather) != position) return;
   _NodeIndex.Erase(rep, oldFather);
-  const ShownRep* shown = Find(*rep);
-  for (int at = shown->_FirstOccurrence; at < shown->_EndOccurrence; ++at) {
+  for (int at = shown._FirstOccurrence; at < shown._EndOccurrence; ++at) {
     const VisSGOccurrenceNode* node = _Occurrences[_ByRep[at]]._Node;
-    if (node && node->_Parent == oldFather) {
+    if (node && node != &shown._FirstNode->_Node && node->_Parent == oldFather) {
       _NodeIndex.Insert(rep, oldFather, _ByRep[at]);
       return;
     }
@@ -224,12 +225,22 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(int position, ShownRep& sh
     const int below = _Materialised[it];
     if (_Occurrences[below]._Node->_Parent != father) continue;
     _Occurrences[below]._Node->_Parent = node;
-    UnindexNode(below, father);
-    IndexNode(below);
+    const ShownRep& belowShown = *Find(*_Occurrences[below]._Rep);
+    UnindexNode(below, father, belowShown);
+    IndexNode(below, belowShown);
   }
   _Materialised.insert(_Materialised.begin() + at, position);
-  IndexNode(position);
-  if (!shown._FirstNode || shown._FirstNode->_Position > position) shown._FirstNode = &made;
+  // The rep's first node stays out of the index; a node that comes before
+  // it takes its place there, and the former first node goes in.
+  if (!shown._FirstNode) {
+    shown._FirstNode = &made;
+  } else if (shown._FirstNode->_Position > position) {
+    const int former = shown._FirstNode->_Position;
+    shown._FirstNode = &made;
+    IndexNode(former, shown);
+  } else {
+    IndexNode(position, shown);
+  }
   VisSGPayloadEntry& payload = made._Payload;
   if (shown._LastPayload)
     shown._LastPayload->_Next = &payload;

@@ -82,9 +82,10 @@ class VisSGOccurrenceTree {
   void BuildIndex();
   VisSGOccurrenceNode* Materialise(int position, ShownRep& shown);
   // Under (rep, father) the index holds the first of the rep's occurrences
-  // in order whose node hangs under `father`; these keep it so.
-  void IndexNode(int position);
-  void UnindexNode(int position, const VisSGOccurrenceNode* oldFather);
+  // in order, its first node's aside, whose node hangs under `father`;
+  // these keep it so.
+  void IndexNode(int position, const ShownRep& shown);
+  void UnindexNode(int position, const VisSGOccurrenceNode* oldFather, const ShownRep& shown);
 
   VisSGObserver& _Observer;
   std::vector<Occurrence> _Occurrences;  // depth-first order
@@ -107,6 +108,7 @@ class VisSGOccurrenceTree {
   std::vector<std::uint32_t> _ShownIndex;
   unsigned _ShownIndexShift = 0;
   // (rep, father node) to the position of the rep's occurrence whose node
-  // hangs there: the node look-up of every walk step.
+  // hangs there, for the reps with more than one node: with the rep's
+  // first node, the look-up of every walk step.
   VisSGPointerPairIndex _NodeIndex;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 void VisSGPointerPairIndex::Reserve(std::size_t count) {
+  if (4 * count <= 3 * _Slots.size()) return;
   unsigned bits = 3;
   while ((std::size_t{3} << bits) < 4 * count) ++bits;
   if ((std::size_t{1} << bits) <= _Slots.size()) return;
