@@ -1,13 +1,21 @@
 #include "KELRep.h"
 
 #include "KELMetaClass.h"
+#include "KELRepFacets.h"
+#include "KELRepStickerSource.h"
+
+struct KELRep::Stickers {
+  explicit Stickers(KELRep& rep) : _ObjectFacet(rep), _GeometryFacet(rep) {}
+  KELRepStickerSource _Source;
+  KELRepObjectFacet _ObjectFacet;
+  KELRepGeometryFacet _GeometryFacet;
+};
 
 namespace {
 KELMetaClass* repMeta = nullptr;
 }  // namespace
 
-KELRep::KELRep()
-    : _Hook(nullptr), _Children{0, nullptr}, _ObjectFacet(*this), _GeometryFacet(*this) {}
+KELRep::KELRep() : _Hook(nullptr), _Children{0, nullptr} {}
 
 // A child whose last reference this is hands its own children over before it
 // goes, so a deep tree is released in this loop instead of one nested
@@ -30,17 +38,24 @@ KELRep::~KELRep() {
 // The source's answer is tested before the identifier: most reps answer
 // neither interface, and their requests go straight to the runtime.
 HRESULT KELRep::QueryInterface(const GUID& iid, void** out) {
-  if (out && _StickerSource.AnswersObject() && iid == KELIRdgObject::ClassId()) {
-    AddRef();
-    *out = static_cast<KELIRdgObject*>(&_ObjectFacet);
-    return S_OK;
-  }
-  if (out && _StickerSource.AnswersGeometry() && iid == KELIRdgGeometry::ClassId()) {
-    AddRef();
-    *out = static_cast<KELIRdgGeometry*>(&_GeometryFacet);
-    return S_OK;
+  if (Stickers* stickers = _Stickers.get(); stickers && out) {
+    if (stickers->_Source.AnswersObject() && iid == KELIRdgObject::ClassId()) {
+      AddRef();
+      *out = static_cast<KELIRdgObject*>(&stickers->_ObjectFacet);
+      return S_OK;
+    }
+    if (stickers->_Source.AnswersGeometry() && iid == KELIRdgGeometry::ClassId()) {
+      AddRef();
+      *out = static_cast<KELIRdgGeometry*>(&stickers->_GeometryFacet);
+      return S_OK;
+    }
   }
   return KELBaseUnknown::QueryInterface(iid, out);
+}
+
+KELRepStickerSource& KELRep::GetStickerSource() {
+  if (!_Stickers) _Stickers = std::make_unique<Stickers>(*this);
+  return _Stickers->_Source;
 }
 
 KELMetaClass* KELRep::GetClassMeta() { return MetaObject(); }
@@ -53,7 +68,8 @@ KELMetaClass* KELRep::MetaObject() {
   return repMeta;
 }
 
-const KELRepChildren* KELRep::GetChildren() { return _ChildReps.empty() ? nullptr : &_Children; }
+// The count, not the vector: the first cache line alone answers.
+const KELRepChildren* KELRep::GetChildren() { return _Children._Count ? &_Children : nullptr; }
 
 void KELRep::AddChild(KELRep* child) {
   if (child) child->AddRef();
@@ -63,18 +79,20 @@ void KELRep::AddChild(KELRep* child) {
 }
 
 HRESULT KELRep::GetObjectStickers(KELListPtrKELBaseUnknown** stickers) {
-  KELListPtrKELBaseUnknown* list = stickers ? _StickerSource.HandOutObjectStickers() : nullptr;
+  KELListPtrKELBaseUnknown* list =
+      stickers && _Stickers ? _Stickers->_Source.HandOutObjectStickers() : nullptr;
   if (list) *stickers = list;
   return S_OK;
 }
 
 HRESULT KELRep::GetFaceCount(int* count) {
-  if (count) *count = _StickerSource.FaceCount();
+  if (count) *count = _Stickers ? _Stickers->_Source.FaceCount() : 0;
   return S_OK;
 }
 
 HRESULT KELRep::GetStickersOfFace(int face, KELListPtrKELBaseUnknown** stickers) {
-  KELListPtrKELBaseUnknown* list = stickers ? _StickerSource.HandOutFaceStickers(face) : nullptr;
+  KELListPtrKELBaseUnknown* list =
+      stickers && _Stickers ? _Stickers->_Source.HandOutFaceStickers(face) : nullptr;
   if (list) *stickers = list;
   return S_OK;
 }

@@ -42,9 +42,18 @@ class KELRepStickerSource {
   KELListPtrKELBaseUnknown* HandOutFaceStickers(int face) const;
 
  private:
+  // A face's elements are _FaceElements[previous face's _End, _End).
+  struct FaceRange {
+    int _End;
+    bool _HasList;
+  };
+
   bool _AnswersObject = false;
   bool _AnswersGeometry = false;
-  KELListPtrKELBaseUnknown* _ObjectStickers = nullptr;
   int _FaceCount = 0;
-  std::vector<KELListPtrKELBaseUnknown*> _FaceStickers;  // by face; null: no list
+  KELListPtrKELBaseUnknown* _ObjectStickers = nullptr;
+  // Every face's list, one after the other in face order: one block for all
+  // faces instead of a heap list each.
+  std::vector<KELBaseUnknown*> _FaceElements;
+  std::vector<FaceRange> _Faces;  // by face
 };
