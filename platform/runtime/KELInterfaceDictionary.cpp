@@ -23,10 +23,33 @@ const KELDictionaryEntry* findEntry(const KELMetaClass* implementation, const GU
   return nullptr;
 }
 
+// Whether any entry provides an interface, remembered by identifier: the
+// rendering-data queries that most reps fail ask it at every walk step.
+// Entries only come, and every new one drops what was remembered.
+struct ProvidedAnswer {
+  GUID _Iid;
+  bool _Known;
+  bool _Provided;
+};
+constexpr std::size_t kRememberedAnswers = 8;
+ProvidedAnswer rememberedAnswers[kRememberedAnswers] = {};
+
+ProvidedAnswer& rememberedAnswerFor(const GUID& iid) {
+  const std::size_t slot = (iid.Data1 ^ iid.Data2 ^ iid.Data3 ^ iid.Data4[7]) % kRememberedAnswers;
+  return rememberedAnswers[slot];
+}
+
 bool anyEntryProvides(const GUID& iid) {
+  ProvidedAnswer& answer = rememberedAnswerFor(iid);
+  if (answer._Known && answer._Iid == iid) return answer._Provided;
+  bool provided = false;
   for (const KELDictionaryEntry& entry : entries())
-    if (provides(entry, iid)) return true;
-  return false;
+    if (provides(entry, iid)) {
+      provided = true;
+      break;
+    }
+  answer = {iid, true, provided};
+  return provided;
 }
 
 }  // namespace
@@ -35,6 +58,7 @@ KELFillDictionary::KELFillDictionary(const KELMetaClass* implementation,
                                      const KELMetaClass* interface, void* creationFunction,
                                      void* reserved, int version) {
   entries().push_back({implementation, interface, creationFunction, reserved, version});
+  for (ProvidedAnswer& answer : rememberedAnswers) answer._Known = false;
 }
 
 KELBaseUnknown* KELCreateInterfaceFromDictionary(KELBaseUnknown* object, const GUID& iid) {
