@@ -1,5 +1,8 @@
 #include "KELInterfaceDictionary.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "KELBaseUnknown.h"
 #include "KELMetaClass.h"
 
@@ -34,9 +37,14 @@ struct ProvidedAnswer {
 constexpr std::size_t kRememberedAnswers = 8;
 ProvidedAnswer rememberedAnswers[kRememberedAnswers] = {};
 
+// All sixteen bytes count: identifiers often differ in a few only.
 ProvidedAnswer& rememberedAnswerFor(const GUID& iid) {
-  const std::size_t slot = (iid.Data1 ^ iid.Data2 ^ iid.Data3 ^ iid.Data4[7]) % kRememberedAnswers;
-  return rememberedAnswers[slot];
+  std::uint64_t halves[2];
+  static_assert(sizeof(halves) == sizeof(GUID), "an identifier is two 64-bit halves");
+  std::memcpy(halves, &iid, sizeof(halves));
+  const std::uint64_t mixed = (halves[0] ^ halves[1]) * std::uint64_t{0x9E3779B97F4A7C15};
+  static_assert(kRememberedAnswers == 8, "the top three bits pick the slot");
+  return rememberedAnswers[mixed >> 61];
 }
 
 bool anyEntryProvides(const GUID& iid) {
