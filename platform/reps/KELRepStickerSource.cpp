@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "KELListPtrKELBaseUnknown.h"
 
@@ -41,12 +42,15 @@ int occurrences(const KELListPtrKELBaseUnknown* list, const KELBaseUnknown* stic
   return found;
 }
 
-void releaseAndDelete(KELListPtrKELBaseUnknown*& list) {
+// The list leaves its slot first: a sticker whose destructor asks the rep
+// for its stickers then finds none, never one half released.
+void releaseAndDelete(KELListPtrKELBaseUnknown*& slot) {
+  KELListPtrKELBaseUnknown* const list = slot;
   if (!list) return;
+  slot = nullptr;
   for (int position = 1; position <= list->Size(); ++position)
     if (KELBaseUnknown* element = (*list)[position]) element->Release();
   delete list;
-  list = nullptr;
 }
 
 }  // namespace
@@ -86,21 +90,24 @@ void KELRepStickerSource::SetFaceStickers(int face, const KELListPtrKELBaseUnkno
     faces[later]._End += count - (end - begin);
   faces[face]._HasList = stickers != nullptr;
 
+  // The new block is in place before the old elements are released, for
+  // the same reason as in releaseAndDelete.
   addRefEach(elements.data() + begin, elements.data() + begin + count);
-  releaseEach(_FaceElements.data() + begin, _FaceElements.data() + end);
   _FaceElements.swap(elements);
   _Faces.swap(faces);
   if (_FaceCount < face + 1) _FaceCount = face + 1;
   _AnswersGeometry = true;
+  releaseEach(elements.data() + begin, elements.data() + end);
 }
 
 void KELRepStickerSource::Clear() {
   releaseAndDelete(_ObjectStickers);
-  releaseEach(_FaceElements.data(), _FaceElements.data() + _FaceElements.size());
+  const std::vector<KELBaseUnknown*> faceElements = std::move(_FaceElements);
   _FaceElements.clear();
   _Faces.clear();
   _FaceCount = 0;
   _AnswersObject = _AnswersGeometry = false;
+  releaseEach(faceElements.data(), faceElements.data() + faceElements.size());
 }
 
 int KELRepStickerSource::Holds(const KELBaseUnknown* sticker) const {
