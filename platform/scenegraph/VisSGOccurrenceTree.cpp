@@ -13,6 +13,7 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
     : _Observer(observer) {
   Unfold(root);
   BuildIndex();
+  // Before any rep is held or hooked: a failed allocation then leaves none.
   Materialise(0, _Shown.front());
   for (ShownRep& shown : _Shown) {
     KELRep* rep = shown._Rep;
