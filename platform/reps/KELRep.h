@@ -21,10 +21,12 @@ struct KELRepChildren {
 // KELIRdgObject and KELIRdgGeometry as its sticker source says.
 //
 // What every walk step reads (the virtual table, the hook, the sticker
-// record's presence, the children) lies in the rep's first cache line, and
-// reps start on one. Most reps have no stickers: their source and facets are
-// made on first use, in a record of their own.
-class alignas(64) KELRep : public KELBaseUnknown {
+// record's presence, the children) lies in the rep's first 64 bytes. Reps
+// are not aligned beyond what `new` gives: over-aligned blocks cost more
+// heap and scatter the scene (see docs/benchmarks.md). Most reps have no
+// stickers: their source and facets are made on first use, in a record of
+// their own.
+class KELRep : public KELBaseUnknown {
  public:
   KELRep();
 

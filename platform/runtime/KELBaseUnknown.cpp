@@ -28,15 +28,6 @@ void* KELBaseUnknown::operator new(std::size_t size) noexcept {
 
 void KELBaseUnknown::operator delete(void* storage) noexcept { ::operator delete(storage); }
 
-void* KELBaseUnknown::operator new(std::size_t size, std::align_val_t alignment) noexcept {
-  if (KELAllocationMustFail(KELAllocator::Component)) return nullptr;
-  return ::operator new(size, alignment, std::nothrow);
-}
-
-void KELBaseUnknown::operator delete(void* storage, std::align_val_t alignment) noexcept {
-  ::operator delete(storage, alignment);
-}
-
 HRESULT KELBaseUnknown::QueryInterface(const GUID& iid, void** out) {
   if (!out) return E_NOINTERFACE;
   *out = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 
 #include "IUnknown.h"
 
@@ -49,9 +48,6 @@ class KELBaseUnknown : public IUnknown {
   // Null when no storage is given; `new` then builds nothing.
   static void* operator new(std::size_t size) noexcept;
   static void operator delete(void* storage) noexcept;
-  // The same for components aligned beyond what `new` gives by default.
-  static void* operator new(std::size_t size, std::align_val_t alignment) noexcept;
-  static void operator delete(void* storage, std::align_val_t alignment) noexcept;
 
  protected:
   // A stack context binds an extension by writing its _Impl for one call.
