@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
+#include "BaselineWalk.h"
 #include "BenchScene.h"
 #include "ObservedScene.h"
 #include "PairedTiming.h"
@@ -37,15 +39,34 @@ void BM_FirstWalkAgainstOpenSceneGraph(benchmark::State& state) {
   report(state, scene, peer, timing);
 }
 
+// The update walk's baseline (the work the contract makes unavoidable) of
+// the shared scene of that size, its records made once and kept.
+BaselineWalk& sharedBaseline(long occurrences) {
+  static std::map<long, std::unique_ptr<BaselineWalk>> baselines;
+  std::unique_ptr<BaselineWalk>& kept = baselines[occurrences];
+  if (!kept) {
+    kept = std::make_unique<BaselineWalk>(BenchScene::Shared(occurrences));
+    kept->Create();
+  }
+  return *kept;
+}
+
+// Also times the walk's baseline against the peer in the same run:
+// `baseline/peer` is what the contract's unavoidable work alone costs.
 void BM_RefreshAgainstOpenSceneGraph(benchmark::State& state) {
   const BenchScene& scene = BenchScene::Shared(state.range(0));
   ObservedScene& observed = ObservedScene::Shared(state.range(0));
   PeerScene& peer = PeerScene::Shared(state.range(0));
+  BaselineWalk& baseline = sharedBaseline(state.range(0));
   PairedTiming timing;
-  for (auto _ : state)
+  double baselineSeconds = 0;
+  for (auto _ : state) {
     timing.Run(
         state, [&] { observed.Update(scene); }, [&] { peer.Traverse(); });
+    baselineSeconds += PairedTiming::Seconds([&] { baseline.Refresh(); });
+  }
   report(state, scene, peer, timing);
+  state.counters["baseline/peer"] = baselineSeconds / timing.BaselineSeconds();
 }
 
 }  // namespace
