@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "CountingSticker.h"
 #include "KEL3DBagRep.h"
@@ -139,6 +140,61 @@ TEST(PlatformRep, HandsOutNewListsWithAReferencePerElement) {
   EXPECT_FALSE(source.AnswersObject());
   EXPECT_FALSE(source.AnswersGeometry());
   EXPECT_EQ(pool.Extra(b), 0);
+}
+
+// The faces' lists share one block: setting one face, in any order and to
+// any length, leaves every other face's list and references as they were.
+TEST(PlatformRep, SettingOneFaceLeavesTheOtherFacesListsAndReferences) {
+  StickerPool pool;
+  CountingSticker* a = pool.Make("a");
+  CountingSticker* b = pool.Make("b");
+  CountingSticker* c = pool.Make("c");
+  Held<KELRep> rep(new KEL3DCustomRep);
+  KELRepStickerSource& source = rep->GetStickerSource();
+  using Stickers = std::vector<KELBaseUnknown*>;
+  const Stickers none;  // a face without list
+  struct Step {
+    const char* name;
+    int face;
+    const Stickers* set;  // null: no list
+    std::vector<const Stickers*> faces;
+  };
+  const Stickers ab{a, b}, justC{c}, empty{}, bca{b, c, a}, justA{a};
+  const Step steps[] = {
+      {"a later face first", /*face=*/2, &ab, {nullptr, nullptr, &ab}},
+      {"an earlier face", 0, &justC, {&justC, nullptr, &ab}},
+      {"the middle face, empty", 1, &empty, {&justC, &empty, &ab}},
+      {"the middle face grows", 1, &bca, {&justC, &bca, &ab}},
+      {"the first face to no list", 0, nullptr, {nullptr, &bca, &ab}},
+      {"the middle face shrinks", 1, &justA, {nullptr, &justA, &ab}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    OwnedStickerList given(step.set ? NewStickerList({}) : nullptr);
+    for (KELBaseUnknown* sticker : step.set ? *step.set : none) {
+      sticker->AddRef();
+      given->Append(sticker);
+    }
+    source.SetFaceStickers(step.face, given.get());
+    given.reset();
+    KELLong held[3] = {0, 0, 0};
+    for (int face = 0; face < 3; ++face) {
+      KELListPtrKELBaseUnknown* list = nullptr;
+      rep->GetStickersOfFace(face, &list);
+      OwnedStickerList owned(list);
+      ASSERT_EQ(list != nullptr, step.faces[face] != nullptr) << "face " << face;
+      if (!list) continue;
+      EXPECT_EQ(Elements(list), *step.faces[face]) << "face " << face;
+      for (KELBaseUnknown* sticker : *step.faces[face])
+        ++held[sticker == a ? 0 : sticker == b ? 1 : 2];
+    }
+    EXPECT_EQ(source.FaceCount(), 3);
+    EXPECT_EQ(pool.Extra(a), held[0]) << "the source's references on a";
+    EXPECT_EQ(pool.Extra(b), held[1]);
+    EXPECT_EQ(pool.Extra(c), held[2]);
+  }
+  source.Clear();
+  EXPECT_EQ(pool.Extra(a) + pool.Extra(b) + pool.Extra(c), 0);
 }
 
 }  // namespace
