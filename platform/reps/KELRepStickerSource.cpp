@@ -21,7 +21,7 @@ void releaseEach(KELBaseUnknown* const* begin, KELBaseUnknown* const* end) {
 // A new list of the elements, with a reference each; the references are
 // taken once nothing more can fail.
 KELListPtrKELBaseUnknown* handOut(KELBaseUnknown* const* begin, KELBaseUnknown* const* end) {
-  auto list = std::make_unique<KELListPtrKELBaseUnknown>(static_cast<int>(end - begin));
+  auto list = std::make_unique<KELListPtrKELBaseUnknown>();
   for (KELBaseUnknown* const* element = begin; element != end; ++element) list->Append(*element);
   addRefEach(begin, end);
   return list.release();
