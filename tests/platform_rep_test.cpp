@@ -59,6 +59,31 @@ TEST(PlatformRep, ChildrenAreHeldWithAReferenceAndReleasedWithTheParent) {
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
 }
 
+// Past the children that a rep's array holds exactly, the array grows; the
+// children keep their order, and releasing the parent releases the whole
+// tree, the children's own children included.
+TEST(PlatformRep, ManyChildrenKeepTheirOrderAndGoWithTheParent) {
+  const int liveBefore = KELLiveComponentCount();
+  std::vector<KELRep*> added;
+  {
+    Held<KELRep> parent(new KEL3DBagRep);
+    for (int i = 0; i < 40; ++i) {
+      KELRep* child = new KEL3DBagRep;
+      KELRep* grandchild = new KEL3DBagRep;
+      child->AddChild(grandchild);
+      grandchild->Release();
+      parent->AddChild(i % 7 == 6 ? nullptr : child);
+      added.push_back(i % 7 == 6 ? nullptr : child);
+      child->Release();
+    }
+    const KELRepChildren* children = parent->GetChildren();
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(children->_Count, 40);
+    EXPECT_EQ(std::vector<KELRep*>(children->_Reps, children->_Reps + 40), added);
+  }
+  EXPECT_EQ(KELLiveComponentCount(), liveBefore);
+}
+
 TEST(PlatformRep, AnswersTheInterfacesItsSourceSaysWithAReferenceOnTheRep) {
   struct Case {
     const char* name;

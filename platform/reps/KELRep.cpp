@@ -1,5 +1,8 @@
 #include "KELRep.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "KELMetaClass.h"
 #include "KELRepFacets.h"
 #include "KELRepStickerSource.h"
@@ -15,21 +18,30 @@ namespace {
 KELMetaClass* repMeta = nullptr;
 }  // namespace
 
-KELRep::KELRep() : _Hook(nullptr), _Children{0, nullptr} {}
+namespace {
+// Up to this many children a rep's array is exactly as long as they are;
+// beyond it, it doubles.
+constexpr int kExactChildren = 16;
+}  // namespace
+
+KELRep::KELRep() : _Hook(nullptr), _Children{0, nullptr}, _ChildCapacity(0) {}
 
 // A child whose last reference this is hands its own children over before it
 // goes, so a deep tree is released in this loop instead of one nested
 // destructor per level.
 KELRep::~KELRep() {
-  std::vector<KELRep*> pending = std::move(_ChildReps);
+  std::vector<KELRep*> pending(_Children._Reps, _Children._Reps + _Children._Count);
+  delete[] _Children._Reps;
   while (!pending.empty()) {
     KELRep* child = pending.back();
     pending.pop_back();
     if (!child) continue;
     if (child->_RefCount == 1) {
-      pending.insert(pending.end(), child->_ChildReps.begin(), child->_ChildReps.end());
-      child->_ChildReps.clear();
-      child->_Children = {0, nullptr};
+      KELRepChildren& handed = child->_Children;
+      pending.insert(pending.end(), handed._Reps, handed._Reps + handed._Count);
+      delete[] handed._Reps;
+      handed = {0, nullptr};
+      child->_ChildCapacity = 0;
     }
     child->Release();
   }
@@ -71,11 +83,19 @@ KELMetaClass* KELRep::MetaObject() {
 // The count, not the vector: the first cache line alone answers.
 const KELRepChildren* KELRep::GetChildren() { return _Children._Count ? &_Children : nullptr; }
 
+// The array grows before the reference is taken: a failed allocation
+// leaves the rep and the child as they were.
 void KELRep::AddChild(KELRep* child) {
+  if (_Children._Count == _ChildCapacity) {
+    const int capacity = _ChildCapacity < kExactChildren ? _ChildCapacity + 1 : 2 * _ChildCapacity;
+    KELRep** grown = new KELRep*[capacity];
+    std::copy(_Children._Reps, _Children._Reps + _Children._Count, grown);
+    delete[] _Children._Reps;
+    _Children._Reps = grown;
+    _ChildCapacity = capacity;
+  }
   if (child) child->AddRef();
-  _ChildReps.push_back(child);
-  _Children._Count = static_cast<int>(_ChildReps.size());
-  _Children._Reps = _ChildReps.data();
+  _Children._Reps[_Children._Count++] = child;
 }
 
 HRESULT KELRep::GetObjectStickers(KELListPtrKELBaseUnknown** stickers) {

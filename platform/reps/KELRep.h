@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "KELBaseUnknown.h"
 #include "KELRepStickerSource.h"
@@ -64,8 +63,9 @@ class KELRep : public KELBaseUnknown {
  private:
   struct Stickers;
 
+  // Its array is the rep's own, _ChildCapacity long.
   KELRepChildren _Children;
   std::unique_ptr<Stickers> _Stickers;  // null: answers neither interface
   VisSGOccurrenceHook _OwnHook;
-  std::vector<KELRep*> _ChildReps;
+  int _ChildCapacity;
 };

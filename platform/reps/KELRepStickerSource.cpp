@@ -77,7 +77,8 @@ void KELRepStickerSource::SetFaceStickers(int face, const KELListPtrKELBaseUnkno
   std::vector<FaceRange> faces;
   faces.reserve(std::max(known, face + 1));
   faces.assign(_Faces.begin(), _Faces.end());
-  if (face >= known) faces.resize(face + 1, FaceRange{known ? faces.back()._End : 0, false});
+  static_assert(sizeof(FaceRange) == 4, "a face's range packs into one int");
+  if (face >= known) faces.resize(face + 1, FaceRange{known ? faces.back()._End : 0, 0});
   const int begin = face ? faces[face - 1]._End : 0;
   const int end = faces[face]._End;
   const int count = stickers ? stickers->Size() : 0;
@@ -88,7 +89,7 @@ void KELRepStickerSource::SetFaceStickers(int face, const KELListPtrKELBaseUnkno
   elements.insert(elements.end(), _FaceElements.begin() + end, _FaceElements.end());
   for (int later = face; later < static_cast<int>(faces.size()); ++later)
     faces[later]._End += count - (end - begin);
-  faces[face]._HasList = stickers != nullptr;
+  faces[face]._HasList = stickers ? 1 : 0;
 
   // The new block is in place before the old elements are released, for
   // the same reason as in releaseAndDelete.

@@ -43,9 +43,10 @@ class KELRepStickerSource {
 
  private:
   // A face's elements are _FaceElements[previous face's _End, _End).
+  // Four bytes a face: a source may have many faces.
   struct FaceRange {
-    int _End;
-    bool _HasList;
+    int _End : 31;
+    unsigned _HasList : 1;
   };
 
   bool _AnswersObject = false;
