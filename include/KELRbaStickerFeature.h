@@ -16,7 +16,9 @@
 //
 // The father link owns nothing. When a feature is destroyed, the features
 // linked to it are re-linked to its own father, so no link ever dangles and
-// their stacks read as if the destroyed feature had contributed nothing.
+// their stacks read as if the destroyed feature had contributed nothing. The
+// module keeps that bookkeeping to itself: the class has exactly the three
+// members below, whose layout callers compile against.
 class KELRBAOBSERVER_EXPORT KELRbaStickerFeature : public VisSGOccurrenceFeature {
  public:
   static const unsigned int FeatureId;    // 6
@@ -28,26 +30,21 @@ class KELRBAOBSERVER_EXPORT KELRbaStickerFeature : public VisSGOccurrenceFeature
   virtual ~KELRbaStickerFeature();
 
   // New copies, or null when no list is recorded.
-  KELListPtrKELBaseUnknown* GetStickers() const;
-  KELListPtrKELBaseUnknown* GetFaceStickers() const;
+  KELListPtrKELBaseUnknown* GetStickers();
+  KELListPtrKELBaseUnknown* GetFaceStickers();
   // Release the held list, then record a copy of `stickers` (or nothing).
   void SetStickers(KELListPtrKELBaseUnknown* stickers);
   void SetFaceStickers(KELListPtrKELBaseUnknown* stickers);
   void SetFather(KELRbaStickerFeature* father);
   // Appends to `stack`, with one reference each, this feature's object
   // stickers from last to first, then its father's, up to the root.
-  void GetStack(KELListPtrKELBaseUnknown* stack) const;
+  void GetStack(KELListPtrKELBaseUnknown* stack);
 
  private:
-  KELRBAOBSERVER_LOCAL void LinkToFather(KELRbaStickerFeature* father);
-  KELRBAOBSERVER_LOCAL void UnlinkFromFather();
+  // Lets tests read the father link; defined with the tests, it exports nothing.
+  friend struct StickerFeatureTestOnlyAccess;
 
   KELListPtrKELBaseUnknown* _Stickers;
   KELListPtrKELBaseUnknown* _FaceStickers;
   KELRbaStickerFeature* _Father;
-  // The features whose father link points here, as an intrusive list through
-  // their _PreviousSibling/_NextSibling.
-  KELRbaStickerFeature* _FirstSon;
-  KELRbaStickerFeature* _PreviousSibling;
-  KELRbaStickerFeature* _NextSibling;
 };

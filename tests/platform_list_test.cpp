@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "KELContractBreaks.h"
 #include "KELListPtrKELBaseUnknown.h"
 
 namespace {
@@ -13,15 +14,40 @@ std::vector<KELBaseUnknown*> Contents(const KELListPtrKELBaseUnknown& list) {
   return out;
 }
 
-TEST(PlatformList, PositionsStartAtOneAndOutOfRangeIsNull) {
+// Out of range is answered null, as callers rely on, and counted as a break.
+TEST(PlatformList, PositionsStartAtOneAndOutOfRangeIsNullAndCounted) {
+  KELContractBreaks& breaks = KELRecordedContractBreaks();
   KELListPtrKELBaseUnknown list(0);
   EXPECT_EQ(list.Size(), 0);
   EXPECT_EQ(list.Append(Fake(1)), 1);
   EXPECT_EQ(list.Append(nullptr), 2);
   EXPECT_EQ(list[1], Fake(1));
   EXPECT_EQ(list[2], nullptr);
+  const int before = breaks._ListReadsOutOfRange;
   EXPECT_EQ(list[0], nullptr);
   EXPECT_EQ(list[3], nullptr);
+  EXPECT_EQ(breaks._ListReadsOutOfRange, before + 2);
+  breaks._ListReadsOutOfRange = before;  // on purpose
+}
+
+TEST(PlatformList, LiveContainersAndCapacitiesAreCounted) {
+  KELContractBreaks& breaks = KELRecordedContractBreaks();
+  const int live = KELLiveListCount();
+  const int withCapacity = breaks._ListsMadeWithCapacity;
+  auto* made = new KELListPtrKELBaseUnknown(0);
+  auto* copy = new KELListPtrKELBaseUnknown(*made);
+  EXPECT_EQ(KELLiveListCount(), live + 2) << "copies count too";
+  delete made;
+  delete copy;
+  EXPECT_EQ(KELLiveListCount(), live);
+  EXPECT_EQ(breaks._ListsMadeWithCapacity, withCapacity);
+  {
+    KELListPtrKELBaseUnknown sized(8);
+    sized.Append(Fake(1));
+    EXPECT_EQ(sized[1], Fake(1)) << "a capacity works all the same";
+  }
+  EXPECT_EQ(breaks._ListsMadeWithCapacity, withCapacity + 1);
+  breaks._ListsMadeWithCapacity = withCapacity;  // on purpose
 }
 
 TEST(PlatformList, GrowsPastTheInlineBufferInOrder) {

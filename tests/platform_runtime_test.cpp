@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CountingSticker.h"
+#include "KELContractBreaks.h"
 #include "KELInterfaceDictionary.h"
 #include "KELLiveTies.h"
 #include "KELMetaClass.h"
@@ -311,6 +312,13 @@ TEST_F(PlatformTieFunctions, QueryAnswersTheTiesInterfaceAndIUnknownAndAsksTheOb
     }
   }
   EXPECT_EQ(Tie_Query(tie, object, nullptr, InterfaceMeta(), 1, IID_IUnknown, nullptr), E_POINTER);
+
+  // Another style is answered all the same, and counted.
+  KELContractBreaks& breaks = KELRecordedContractBreaks();
+  const int before = breaks._TieQueryStylesOtherThanOne;
+  EXPECT_EQ(Tie_Query(tie, object, nullptr, InterfaceMeta(), 2, IID_IUnknown, nullptr), E_POINTER);
+  EXPECT_EQ(breaks._TieQueryStylesOtherThanOne, before + 1);
+  breaks._TieQueryStylesOtherThanOne = before;  // on purpose
 }
 
 TEST(PlatformStackContext, BindsForItsLifeAndRestoresNestedBindingsInOrder) {
@@ -331,6 +339,12 @@ TEST(PlatformStackContext, BindsForItsLifeAndRestoresNestedBindingsInOrder) {
       EXPECT_EQ(innerCall._Location, outerCall._Location);
     }
     EXPECT_EQ(extension->GetImpl(0), outer);
+    // Another kind is answered all the same, and counted.
+    KELContractBreaks& breaks = KELRecordedContractBreaks();
+    const int before = breaks._GetImplKindsOtherThanZero;
+    EXPECT_EQ(extension->GetImpl(1), outer);
+    EXPECT_EQ(breaks._GetImplKindsOtherThanZero, before + 1);
+    breaks._GetImplKindsOtherThanZero = before;  // on purpose
   }
   EXPECT_EQ(extension->GetImpl(0), nullptr);
   EXPECT_EQ(pool.Extra(outer), 0) << "a binding holds no reference";

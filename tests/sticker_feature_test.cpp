@@ -18,7 +18,7 @@ class StickerFeatureTest : public ::testing::Test {
   CountingSticker* s2 = pool.Make("s2");
   CountingSticker* s3 = pool.Make("s3");
 
-  static Stickers StackOf(const KELRbaStickerFeature& feature, Stickers prefix = {}) {
+  static Stickers StackOf(KELRbaStickerFeature& feature, Stickers prefix = {}) {
     KELListPtrKELBaseUnknown out(0);
     for (KELBaseUnknown* sticker : prefix) out.Append(sticker);
     feature.GetStack(&out);
@@ -44,7 +44,7 @@ TEST_F(StickerFeatureTest, IdentityAndEmptyState) {
 struct ListAccess {
   const char* name;
   void (KELRbaStickerFeature::*set)(KELListPtrKELBaseUnknown*);
-  KELListPtrKELBaseUnknown* (KELRbaStickerFeature::*get)() const;
+  KELListPtrKELBaseUnknown* (KELRbaStickerFeature::*get)();
 };
 const ListAccess kLists[] = {
     {"object stickers", &KELRbaStickerFeature::SetStickers, &KELRbaStickerFeature::GetStickers},
@@ -151,6 +151,20 @@ TEST_F(StickerFeatureTest, DestructionReleasesBothLists) {
   }
 }
 
+TEST_F(StickerFeatureTest, DestructionReleasesTheObjectStickersFirstThenTheFaceStickers) {
+  std::vector<std::string> log;
+  {
+    KELRbaStickerFeature feature;
+    // Set in the other order: what decides is the destructor.
+    feature.SetFaceStickers(MakeStickerList({s2, s3}).get());
+    feature.SetStickers(MakeStickerList({s1, nullptr, s3}).get());
+    for (CountingSticker* sticker : {s1, s2, s3}) sticker->SetLog(&log);
+  }
+  for (CountingSticker* sticker : {s1, s2, s3}) sticker->SetLog(nullptr);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"s1 Release", "s3 Release", "s2 Release", "s3 Release"}));
+}
+
 TEST_F(StickerFeatureTest, StackWalksObjectStickersFromLastToFirstUpToTheRoot) {
   CountingSticker* prior = pool.Make("prior");
   KELRbaStickerFeature a, b, c;
@@ -195,6 +209,40 @@ TEST_F(StickerFeatureTest, DestroyedFatherIsNeverFollowed) {
   c.reset();  // the root: its sons end their chains
   EXPECT_EQ(StackOf(*a), Stickers({s1}));
   EXPECT_EQ(StackOf(*a2), Stickers({s2}));
+}
+
+// Chains must not cycle; one that does still lets destruction end, and no
+// survivor is left linked to the destroyed feature.
+TEST_F(StickerFeatureTest, DestroyingAFeatureInACycleReturns) {
+  {
+    KELRbaStickerFeature self;
+    self.SetStickers(MakeStickerList({s1}).get());
+    self.SetFather(&self);
+  }
+  EXPECT_EQ(pool.Extra(s1), 0);
+
+  auto a = std::make_unique<KELRbaStickerFeature>();
+  auto b = std::make_unique<KELRbaStickerFeature>();
+  auto c = std::make_unique<KELRbaStickerFeature>();
+  a->SetStickers(MakeStickerList({s1}).get());
+  b->SetStickers(MakeStickerList({s2}).get());
+  c->SetStickers(MakeStickerList({s3}).get());
+  a->SetFather(b.get());
+  b->SetFather(a.get());
+  c->SetFather(a.get());
+  a.reset();  // b's heir would be b itself: it ends its chain instead
+  EXPECT_EQ(StackOf(*b), Stickers({s2}));
+  EXPECT_EQ(StackOf(*c), Stickers({s3, s2})) << "c moves to a's father";
+
+  auto d = std::make_unique<KELRbaStickerFeature>();
+  d->SetStickers(MakeStickerList({s1}).get());
+  d->SetFather(c.get());
+  c->SetFather(d.get());  // c -> d -> c, and b -> c
+  b->SetFather(c.get());
+  c.reset();
+  EXPECT_EQ(StackOf(*b), Stickers({s2, s1})) << "b moves to d, which ends its chain";
+  d.reset();
+  EXPECT_EQ(StackOf(*b), Stickers({s2}));
 }
 
 TEST_F(StickerFeatureTest, ChangingTheFatherMovesTheLink) {

@@ -165,6 +165,29 @@ TEST(StickerHandler, CreateFeatureRecordsWhatTheRepHandsOut) {
   }
 }
 
+// The face count is preset to 0: a GetFaceCount that writes nothing means no face.
+TEST(StickerHandler, AFaceCountLeftUnwrittenAsksForNoFace) {
+  struct SilentFaceCountRep : StickerRep {
+    using StickerRep::StickerRep;
+    HRESULT GetFaceCount(int*) override {
+      StickerRep::GetFaceCount(&ignored);
+      return S_OK;
+    }
+    int ignored = 0;
+  };
+  StickerPool pool;
+  std::vector<std::string> log;
+  auto* rep = new SilentFaceCountRep("A");
+  rep->GiveFaceStickers(1, {pool.Make("f1")});
+  rep->SetLog(&log);
+  OpenStickerHandler handler;
+  const VisSGOperationContext context{nullptr};
+  EXPECT_EQ(handler._CreateFeature(context, *rep, nullptr, false, false), nullptr);
+  EXPECT_EQ(log, (Calls{"A: QueryInterface KELIRdgObject", "A: QueryInterface KELIRdgGeometry",
+                        "A: GetFaceCount", "A: Release"}));
+  rep->Release();
+}
+
 TEST(StickerHandler, BaseTypedCreateFeatureGivesTheSameFeatureOrNull) {
   CreationScene s;
   VisSGOccurrenceFeatureGenericHandler& base = s.scene.handler;

@@ -187,7 +187,11 @@ TEST_F(TieTest, ALiveTieIsReturnedAsItIsWithTheCallersReferenceAndNothingIsBuilt
   KELRep* rep = MakeRep();
   KELBaseUnknown* tie = CreateTie(rep);
   const int alive = KELLiveComponentCount();
+  // The live tie is looked for before any storage is asked for: with none
+  // to give, it still comes back.
+  KELScheduleAllocationFailure(0, 1000);
   EXPECT_EQ(CreateTie(rep), tie);
+  KELCancelAllocationFailure();
   EXPECT_EQ(KELLiveComponentCount(), alive);
   EXPECT_EQ(KELLiveTieCount(), 1);
   EXPECT_EQ(Members::References(tie), 2) << "the caller's reference";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AddFeatureAnswer.h"
 #include "KELRbaStickerFeature.h"
 #include "StickerScene.h"
 #include "VisSGOccurrenceHook.h"
@@ -194,6 +195,91 @@ TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
     EXPECT_EQ(timesAsked(s.scene, "C"), 1);
     EXPECT_EQ(StickerNames(StickerScene::StackAt(s.NodeOfC())), c.childStack);
     s.scene.ExpectReferencesMatchHolders();
+  }
+}
+
+TEST(UpdateWalk, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
+  ChainScene s;
+  CountingSticker* oldObject = s.scene.Sticker("o");
+  CountingSticker* oldFace = s.scene.Sticker("f");
+  s.repA->GiveObjectStickers({oldObject});
+  s.repA->GiveFaceStickers(0, {oldFace});
+  s.scene.Update(s.repR);
+  s.repA->GetStickerSource().Clear();
+  s.repA->GiveObjectStickers({s.a1});
+  s.repA->GiveFaceStickers(0, {s.af});
+  s.ForgetCalls();
+  // Only the feature holds the old stickers now: their releases show which
+  // of its lists is replaced first.
+  for (CountingSticker* sticker : {oldObject, oldFace}) sticker->SetLog(&s.scene.log);
+  s.scene.Update(s.repA);
+  for (CountingSticker* sticker : {oldObject, oldFace}) sticker->SetLog(nullptr);
+
+  Names seen;
+  for (const std::string& call : s.scene.log)
+    if (call.rfind("A: QueryInterface", 0) == 0 || call.find(" Release") == 1) seen.push_back(call);
+  EXPECT_EQ(seen, (Names{"A: QueryInterface KELIRdgObject", "A: QueryInterface KELIRdgGeometry",
+                         "o Release", "f Release"}));
+  s.scene.ExpectReferencesMatchHolders();
+}
+
+// A rep whose children record the test writes, and a rep that runs a script
+// when it is asked for its stickers.
+struct ScriptedChildrenRep : StickerRep {
+  using StickerRep::StickerRep;
+  const KELRepChildren* GetChildren() override { return &record; }
+  KELRepChildren record{0, nullptr};
+};
+struct ScriptedRep : StickerRep {
+  using StickerRep::QueryInterface;
+  using StickerRep::StickerRep;
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    if (whenAsked) whenAsked();
+    return StickerRep::QueryInterface(iid, out);
+  }
+  std::function<void()> whenAsked;
+};
+
+// The count is signed and read before each child; no entry at or past it is
+// read. The arrays are exactly as long as the count given first, so that the
+// sanitizer build sees a read past them.
+TEST(UpdateWalk, TheChildrenLoopReadsNoEntryAtOrPastTheCount) {
+  struct Case {
+    const char* name;
+    int count;
+    int entries;
+    int countDuringFirstChild;  // -1: unchanged
+    Names asked;
+  };
+  const Case cases[] = {
+      {"a negative count: no child", -1, 0, -1, {}},
+      {"two children: both, and no entry past them", 2, 2, -1, {"K0", "K1"}},
+      {"the count drops to 1 during the first child", 3, 3, 1, {"K0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StickerScene scene;
+    RecordingObserver& observer = scene.Observe(scene.Rep("R"));
+    auto* parent = new ScriptedChildrenRep("P");
+    std::vector<ScriptedRep*> children;
+    std::unique_ptr<KELRep*[]> entries(new KELRep*[c.entries]);
+    for (int index = 0; index < c.entries; ++index) {
+      children.push_back(new ScriptedRep("K" + std::to_string(index)));
+      children.back()->SetLog(&scene.log);
+      entries[index] = children.back();
+    }
+    parent->record = {c.count, entries.get()};
+    if (c.countDuringFirstChild >= 0)
+      children[0]->whenAsked = [&] { parent->record._Count = c.countDuringFirstChild; };
+
+    const VisSGOperationContext context{&observer};
+    scene.handler.UpdateFeature_Recurse(context, *parent, observer.GetRootNode(), nullptr);
+    Names asked;
+    for (ScriptedRep* child : children)
+      if (timesAsked(scene, child->Name()) > 0) asked.push_back(child->Name());
+    EXPECT_EQ(asked, c.asked);
+    for (ScriptedRep* child : children) child->Release();
+    parent->Release();
   }
 }
 
@@ -461,6 +547,32 @@ TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
   EXPECT_EQ(s.a1->References(), 1 + 1) << "pool and A's source: the refused feature is gone";
   s.scene.handler.EraseFeature(context, taken);
   s.scene.ExpectReferencesMatchHolders();
+}
+
+// Whether the node took the new feature is what it holds afterwards, whatever
+// AddFeature answers.
+TEST(UpdateWalk, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
+  for (AddFeatureAnswer::Lie lie :
+       {AddFeatureAnswer::Lie::TakesButAnswersZero, AddFeatureAnswer::Lie::RefusesButAnswersOne}) {
+    const bool takes = lie == AddFeatureAnswer::Lie::TakesButAnswersZero;
+    SCOPED_TRACE(takes ? "takes, answers 0" : "refuses, answers 1");
+    ChainScene s;
+    s.scene.Materialise(s.repA, s.root);
+    s.scene.Update(s.repR);  // features on R and C; A's node has none
+    s.repA->GiveObjectStickers({s.a1});
+    {
+      const AddFeatureAnswer answer(lie);
+      s.scene.Update(s.repA);
+    }
+    // Read before the node's feature is touched: a destroyed one is not.
+    EXPECT_EQ(s.a1->References(), takes ? 1 + 1 + 1 : 1 + 1)
+        << "pool, A's source and, when kept, the feature";
+    ASSERT_EQ(StickerScene::FeatureAt(s.NodeOfA()) != nullptr, takes);
+    EXPECT_EQ(StickerNames(StickerScene::StackAt(s.NodeOfC())),
+              takes ? (Names{"c", "a1", "r"}) : (Names{"c", "r"}))
+        << "the children link to the feature the node holds";
+    s.scene.ExpectReferencesMatchHolders();
+  }
 }
 
 TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {

@@ -11,9 +11,9 @@ namespace {
 // Linker names of the module's exports that the demo calls. A member
 // function takes the object as its first argument.
 constexpr char kHandlerConstructor[] = "_ZN20KELRbaStickerHandlerC1Ev";
-constexpr char kGetStickers[] = "_ZNK20KELRbaStickerFeature11GetStickersEv";
-constexpr char kGetFaceStickers[] = "_ZNK20KELRbaStickerFeature15GetFaceStickersEv";
-constexpr char kGetStack[] = "_ZNK20KELRbaStickerFeature8GetStackEP24KELListPtrKELBaseUnknown";
+constexpr char kGetStickers[] = "_ZN20KELRbaStickerFeature11GetStickersEv";
+constexpr char kGetFaceStickers[] = "_ZN20KELRbaStickerFeature15GetFaceStickersEv";
+constexpr char kGetStack[] = "_ZN20KELRbaStickerFeature8GetStackEP24KELListPtrKELBaseUnknown";
 
 // The elements of a list handed out with one reference each; the references
 // are dropped and the list deleted, as its receiver must.

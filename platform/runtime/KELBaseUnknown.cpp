@@ -3,6 +3,7 @@
 #include <new>
 
 #include "KELAllocationFaults.h"
+#include "KELContractBreaks.h"
 #include "KELInterfaceDictionary.h"
 #include "KELMetaClass.h"
 
@@ -87,7 +88,10 @@ int KELBaseUnknown::IsAKindOf(const char* className) const {
   return const_cast<KELBaseUnknown*>(this)->GetClassMeta()->IsAKindOf(className);
 }
 
-KELBaseUnknown* KELBaseUnknown::GetImpl(int) const { return _Impl; }
+KELBaseUnknown* KELBaseUnknown::GetImpl(int kind) const {
+  if (kind != 0) ++KELRecordedContractBreaks()._GetImplKindsOtherThanZero;
+  return _Impl;
+}
 
 void KELBaseUnknown::SetImpl(KELBaseUnknown* impl, int) { _Impl = impl; }
 

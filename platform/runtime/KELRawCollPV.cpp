@@ -5,15 +5,18 @@
 KELRawCollPV::KELRawCollPV(int initialCapacity)
     : _Count(0), _Capacity(kInlineCapacity), _Elements(_Inline) {
   Reserve(initialCapacity);
+  KELNoteListMade();
 }
 
 KELRawCollPV::KELRawCollPV(const KELRawCollPV& other)
     : _Count(0), _Capacity(kInlineCapacity), _Elements(_Inline) {
   Append(other);
+  KELNoteListMade();
 }
 
 KELRawCollPV::~KELRawCollPV() {
   if (_Elements != _Inline) delete[] _Elements;
+  KELNoteListDestroyed();
 }
 
 void KELRawCollPV::Reserve(int capacity) {

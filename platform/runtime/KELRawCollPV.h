@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KELContractBreaks.h"
+
 // Growable array of untyped pointers at positions 1 to Size(). Up to four
 // elements live inside the object, so a short list costs one allocation.
 // The collection never touches what its pointers point to.
@@ -12,9 +14,12 @@ class KELRawCollPV {
   virtual ~KELRawCollPV();
 
   int Size() const { return _Count; }
-  // The element at `position` (1 to Size()), or null outside that range.
+  // The element at `position` (1 to Size()), or null outside that range; a
+  // read outside it breaks the contract and is counted.
   void* operator[](int position) const {
-    return position >= 1 && position <= _Count ? _Elements[position - 1] : nullptr;
+    if (position >= 1 && position <= _Count) return _Elements[position - 1];
+    KELNoteListReadOutOfRange();
+    return nullptr;
   }
 
   // Both return the new element count. Appending one element is inline:

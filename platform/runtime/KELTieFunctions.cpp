@@ -1,6 +1,7 @@
 #include "KELTieFunctions.h"
 
 #include "KELBaseUnknown.h"
+#include "KELContractBreaks.h"
 #include "KELLiveTies.h"
 
 // Ties and objects live on the scene-graph thread: counts are plain integers.
@@ -31,7 +32,8 @@ KELBaseUnknown* Tie_Construct(IUnknown* tie, KELMetaClass* tieClass, KELBaseUnkn
 }
 
 HRESULT Tie_Query(IUnknown* tie, KELBaseUnknown* object, KELBaseUnknown*, KELMetaClass* tieClass,
-                  int, const GUID& iid, void** out) {
+                  int style, const GUID& iid, void** out) {
+  if (style != 1) ++KELRecordedContractBreaks()._TieQueryStylesOtherThanOne;
   if (!out) return E_POINTER;
   *out = nullptr;
   if (iid == IID_IUnknown || iid == *tieClass->_ClassId) {

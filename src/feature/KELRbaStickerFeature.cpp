@@ -1,19 +1,22 @@
 #include "KELRbaStickerFeature.h"
 
 #include "StickerFeatureIdentity.h"
+#include "StickerFeatureSons.h"
 #include "StickerListReferences.h"
 
 const unsigned int KELRbaStickerFeature::FeatureId = kStickerFeatureId;
 const unsigned int KELRbaStickerFeature::FeatureFlag = kStickerFeatureFlag;
 
+// The size that callers compile against: the dispatch pointer, the base part
+// and the three members.
+static_assert(sizeof(KELRbaStickerFeature) == 5 * sizeof(void*),
+              "the feature has only its three declared members");
+
 KELRbaStickerFeature::KELRbaStickerFeature()
     : VisSGOccurrenceFeature(kStickerFeatureId),
       _Stickers(nullptr),
       _FaceStickers(nullptr),
-      _Father(nullptr),
-      _FirstSon(nullptr),
-      _PreviousSibling(nullptr),
-      _NextSibling(nullptr) {}
+      _Father(nullptr) {}
 
 namespace {
 // Disposes of the held list, then holds a copy of `with` (or nothing). The
@@ -28,18 +31,22 @@ void ReplaceHeld(KELListPtrKELBaseUnknown*& held, const KELListPtrKELBaseUnknown
 
 KELRbaStickerFeature::~KELRbaStickerFeature() {
   // Hand the sons to our own father first, so that no link is left dangling
-  // even while the releases below run a sticker's destructor.
-  while (_FirstSon) _FirstSon->SetFather(_Father);
-  UnlinkFromFather();
+  // even while the releases below run a sticker's destructor. No son is
+  // re-linked to itself or to this feature: chains must not cycle, but one
+  // that does still lets this loop end, each turn taking one son away.
+  // Re-linking allocates nothing: the sons and the heir have their slots.
+  const StickerFeatureSons& sons = StickerFeatureSons::OfModule();
+  KELRbaStickerFeature* const heir = _Father == this ? nullptr : _Father;
+  while (KELRbaStickerFeature* son = sons.AnySon(this))
+    son->SetFather(son == heir ? nullptr : heir);
+  SetFather(nullptr);
   ReplaceHeld(_Stickers, nullptr);
   ReplaceHeld(_FaceStickers, nullptr);
 }
 
-KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() const {
-  return CopyStickerList(_Stickers);
-}
+KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetStickers() { return CopyStickerList(_Stickers); }
 
-KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetFaceStickers() const {
+KELListPtrKELBaseUnknown* KELRbaStickerFeature::GetFaceStickers() {
   return CopyStickerList(_FaceStickers);
 }
 
@@ -51,13 +58,22 @@ void KELRbaStickerFeature::SetFaceStickers(KELListPtrKELBaseUnknown* stickers) {
   ReplaceHeld(_FaceStickers, stickers);
 }
 
+// What a caller sees is the stored link; the module's table of sons follows
+// it, touched only when the link changes (a refresh sets the same father).
 void KELRbaStickerFeature::SetFather(KELRbaStickerFeature* father) {
   if (father == _Father) return;
-  UnlinkFromFather();
-  LinkToFather(father);
+  StickerFeatureSons& sons = StickerFeatureSons::OfModule();
+  // Only recording a link can fail, and then nothing has changed.
+  if (!father)
+    sons.Remove(this);
+  else if (_Father)
+    sons.Move(this, father);
+  else
+    sons.Add(this, father);
+  _Father = father;
 }
 
-void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) const {
+void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) {
   if (!stack) return;
   for (const KELRbaStickerFeature* feature = this; feature; feature = feature->_Father) {
     const KELListPtrKELBaseUnknown* stickers = feature->_Stickers;
@@ -69,24 +85,4 @@ void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) const {
       }
     }
   }
-}
-
-void KELRbaStickerFeature::LinkToFather(KELRbaStickerFeature* father) {
-  _Father = father;
-  if (!father) return;
-  _PreviousSibling = nullptr;
-  _NextSibling = father->_FirstSon;
-  if (_NextSibling) _NextSibling->_PreviousSibling = this;
-  father->_FirstSon = this;
-}
-
-void KELRbaStickerFeature::UnlinkFromFather() {
-  if (!_Father) return;
-  if (_PreviousSibling)
-    _PreviousSibling->_NextSibling = _NextSibling;
-  else
-    _Father->_FirstSon = _NextSibling;
-  if (_NextSibling) _NextSibling->_PreviousSibling = _PreviousSibling;
-  _PreviousSibling = _NextSibling = nullptr;
-  _Father = nullptr;
 }

@@ -57,7 +57,10 @@ void KELRbaStickerHandler::UpdateFeature_Recurse(const VisSGOperationContext& co
     childrenFeature = feature;
     if (!existing) {
       if (!node && father) node = observer.CreateNewNodeForRep(*father, rep, &context);
-      if (!node || !node->AddFeature(feature)) unplaced = feature;
+      // The answer of AddFeature is the platform's to give: whether the node
+      // took the feature is what it holds afterwards.
+      if (node) node->AddFeature(feature);
+      if (!node || StickerFeatureOf(*node) != feature) unplaced = feature;
     }
     DisposeStickerList(stickers);
     DisposeStickerList(faceStickers);

@@ -5,16 +5,15 @@
 
 #include "KELRbaStickerFeature.h"
 #include "KELRep.h"
-#include "StickerFeatureLayout.h"
+#include "StickerFeatureTestOnlyAccess.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
 
-const KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
-  return static_cast<const KELRbaStickerFeature*>(
-      node->GetFeature(KELRbaStickerFeature::FeatureFlag));
+KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
+  return static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));
 }
 
 std::vector<KELBaseUnknown*> expectedElements(const PlannedList& list, const RoadObjects& objects) {
@@ -106,7 +105,7 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
       differ("state flags " + std::to_string(real->_StateFlags) + ", expected " +
              std::to_string(place.flags));
 
-    const KELRbaStickerFeature* feature = featureOf(real);
+    KELRbaStickerFeature* feature = featureOf(real);
     if (!feature || place.feature < 0) {
       if (feature || place.feature >= 0)
         differ(feature ? "a sticker feature, expected none" : "no sticker feature, expected one");
@@ -120,7 +119,7 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
     const VisSGOccurrenceNode* fatherPlace =
         want.father < 0 ? nullptr : node(model.Features()[want.father].occurrence);
     const KELRbaStickerFeature* father = fatherPlace ? featureOf(fatherPlace) : nullptr;
-    if (ReadStickerFeatureLayout(*feature).father != father) differ("wrong father link");
+    if (StickerFeatureTestOnlyAccess::Father(*feature) != father) differ("wrong father link");
     auto* stack = new KELListPtrKELBaseUnknown(0);
     feature->GetStack(stack);
     difference = compareList(model.Stack(place.feature), stack, objects);

@@ -4,31 +4,23 @@
 #include <map>
 
 #include "KELRbaStickerFeature.h"
-#include "StickerFeatureLayout.h"
+#include "StickerFeatureTestOnlyAccess.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
 
-const KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
-  return static_cast<const KELRbaStickerFeature*>(
-      node->GetFeature(KELRbaStickerFeature::FeatureFlag));
+KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
+  return static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));
 }
 
-// Whether a list read from the layout is what the getter hands out.
-bool agrees(const KELListPtrKELBaseUnknown* held, KELListPtrKELBaseUnknown* copy) {
-  bool same = (held == nullptr) == (copy == nullptr);
-  if (held && copy) {
-    same = held->Size() == copy->Size();
-    for (int position = 1; same && position <= held->Size(); ++position)
-      same = (*held)[position] == (*copy)[position];
-  }
-  if (copy) {
-    for (int position = 1; position <= copy->Size(); ++position)
-      if (KELBaseUnknown* sticker = (*copy)[position]) sticker->Release();
-    delete copy;
-  }
-  return same;
+// Whether the feature handed out a list; the copy is disposed of.
+bool recorded(KELListPtrKELBaseUnknown* copy) {
+  if (!copy) return false;
+  for (int position = 1; position <= copy->Size(); ++position)
+    if (KELBaseUnknown* sticker = (*copy)[position]) sticker->Release();
+  delete copy;
+  return true;
 }
 
 }  // namespace
@@ -38,30 +30,25 @@ std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
   std::vector<std::string> faults;
   const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
   for (std::size_t index = 0; index < nodes.size(); ++index) {
-    const KELRbaStickerFeature* feature = featureOf(nodes[index]);
+    KELRbaStickerFeature* feature = featureOf(nodes[index]);
     if (!feature) continue;
     const auto where = [index] { return "node " + std::to_string(index) + ": "; };
     if (feature->GetFeatureId() != KELRbaStickerFeature::FeatureId)
       faults.push_back(where() + "feature id " + std::to_string(feature->GetFeatureId()));
-    const StickerFeatureLayout layout = ReadStickerFeatureLayout(*feature);
-    if (!agrees(layout.objectStickers, feature->GetStickers()) ||
-        !agrees(layout.faceStickers, feature->GetFaceStickers())) {
-      faults.push_back(where() + "the feature's layout is not the one the checker reads");
-      continue;
-    }
-    if (!layout.objectStickers && !layout.faceStickers)
+    if (!recorded(feature->GetStickers()) && !recorded(feature->GetFaceStickers()))
       faults.push_back(where() + "a feature with neither list");
+    const KELRbaStickerFeature* father = StickerFeatureTestOnlyAccess::Father(*feature);
 
     const KELRbaStickerFeature* nearest = nullptr;
-    bool fatherAbove = layout.father == nullptr;
+    bool fatherAbove = father == nullptr;
     for (const VisSGOccurrenceNode* above = nodes[index]->_Parent; above; above = above->_Parent) {
       const KELRbaStickerFeature* held = featureOf(above);
       if (!nearest) nearest = held;
-      if (held && held == layout.father) fatherAbove = true;
+      if (held && held == father) fatherAbove = true;
     }
     if (!fatherAbove)
       faults.push_back(where() + "father link to a feature that no node above holds");
-    else if (nearestFathers && layout.father != nearest)
+    else if (nearestFathers && father != nearest)
       faults.push_back(where() + "father link is not the nearest feature above");
   }
   return faults;

@@ -11,7 +11,6 @@ class VisSGOccurrenceNode;
 // What must hold of an observer's sticker features after any operation, one
 // line per fault (empty when all holds):
 // - every feature held under flag 64 has feature id 6 and at least one list;
-// - the lists read through the feature's layout agree with its getters;
 // - every father link is null or leads to a feature held by a node strictly
 //   above, never to a destroyed feature or one elsewhere;
 // - with `nearestFathers`, every father link is the nearest feature above.

@@ -4,6 +4,16 @@
 
 int CountingSticker::alive = 0;
 
+KELULong CountingSticker::AddRef() {
+  if (_Log) _Log->push_back(_Name + " AddRef");
+  return KELBaseUnknown::AddRef();
+}
+
+KELULong CountingSticker::Release() {
+  if (_Log) _Log->push_back(_Name + " Release");
+  return KELBaseUnknown::Release();
+}
+
 StickerPool::~StickerPool() {
   for (CountingSticker* sticker : _Stickers) {
     EXPECT_EQ(sticker->References(), 1) << "references left on sticker " << sticker->Name();

@@ -17,12 +17,19 @@ class CountingSticker : public KELBaseUnknown {
   const std::string& Name() const { return _Name; }
   static int Alive() { return alive; }
 
+  // While set, every AddRef and Release is logged as "<name> AddRef" or
+  // "<name> Release", so tests can see the order of reference changes.
+  void SetLog(std::vector<std::string>* log) { _Log = log; }
+  KELULong AddRef() override;
+  KELULong Release() override;
+
  protected:
   ~CountingSticker() override { --alive; }
 
  private:
   static int alive;
   std::string _Name;
+  std::vector<std::string>* _Log = nullptr;
 };
 
 // Stickers owned by a test, one reference each. On destruction it checks that

@@ -69,18 +69,18 @@ KELRbaStickerFeature* StickerScene::FeatureAt(const VisSGOccurrenceNode* node) {
 
 std::optional<std::vector<KELBaseUnknown*>> StickerScene::ObjectStickersAt(
     const VisSGOccurrenceNode* node) {
-  const KELRbaStickerFeature* feature = FeatureAt(node);
+  KELRbaStickerFeature* feature = FeatureAt(node);
   return feature ? takeElements(feature->GetStickers()) : std::nullopt;
 }
 
 std::optional<std::vector<KELBaseUnknown*>> StickerScene::FaceStickersAt(
     const VisSGOccurrenceNode* node) {
-  const KELRbaStickerFeature* feature = FeatureAt(node);
+  KELRbaStickerFeature* feature = FeatureAt(node);
   return feature ? takeElements(feature->GetFaceStickers()) : std::nullopt;
 }
 
 std::vector<KELBaseUnknown*> StickerScene::StackAt(const VisSGOccurrenceNode* node) {
-  const KELRbaStickerFeature* feature = FeatureAt(node);
+  KELRbaStickerFeature* feature = FeatureAt(node);
   if (!feature) return {};
   OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
   feature->GetStack(stack.get());

@@ -1,0 +1,24 @@
+#pragma once
+
+// Calls that the runtime answers as the platform would, but that break a
+// rule its callers must keep. The stand-in counts them, so that tests can
+// report a caller that relies on the runtime's forgiveness. Plain counters:
+// the runtime runs on the scene-graph thread.
+struct KELContractBreaks {
+  int _ListReadsOutOfRange;         // a list read outside 1 to Size(), answered null
+  int _ListsMadeWithCapacity;       // a list constructor given other than 0
+  int _GetImplKindsOtherThanZero;   // GetImpl asked for a kind other than 0
+  int _TieQueryStylesOtherThanOne;  // Tie_Query given a style other than 1
+};
+
+// Counted since the process started. A test that breaks a rule on purpose
+// takes its own breaks back off.
+KELContractBreaks& KELRecordedContractBreaks();
+
+// Out of line: the read itself stays inline and small.
+void KELNoteListReadOutOfRange();
+
+// List containers currently alive, whoever made them, for leak checks.
+int KELLiveListCount();
+void KELNoteListMade();
+void KELNoteListDestroyed();

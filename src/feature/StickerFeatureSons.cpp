@@ -1,0 +1,133 @@
+#include "StickerFeatureSons.h"
+
+#include <cstdint>
+
+namespace {
+// Trivially destructible and constant-initialised: features destroyed during
+// the process's exit still find it, and it is empty by then.
+StickerFeatureSons moduleTable;
+}  // namespace
+
+StickerFeatureSons& StickerFeatureSons::OfModule() { return moduleTable; }
+
+std::size_t StickerFeatureSons::Home(const KELRbaStickerFeature* feature) const {
+  // Fibonacci hashing: the high bits of the product spread aligned addresses.
+  const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(feature));
+  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (_Capacity - 1);
+}
+
+StickerFeatureSons::Slot* StickerFeatureSons::Find(const KELRbaStickerFeature* feature) const {
+  if (_Count == 0) return nullptr;
+  for (std::size_t index = Home(feature);; index = (index + 1) & (_Capacity - 1)) {
+    Slot& slot = _Slots[index];
+    if (slot._Feature == feature) return &slot;
+    if (!slot._Feature) return nullptr;
+  }
+}
+
+StickerFeatureSons::Slot& StickerFeatureSons::Claim(const KELRbaStickerFeature* feature) {
+  std::size_t index = Home(feature);
+  for (; _Slots[index]._Feature; index = (index + 1) & (_Capacity - 1))
+    if (_Slots[index]._Feature == feature) return _Slots[index];
+  ++_Count;
+  _Slots[index] = {feature, nullptr, nullptr, nullptr, nullptr};
+  return _Slots[index];
+}
+
+void StickerFeatureSons::ReleaseIfUnused(Slot& slot) {
+  if (slot._Father || slot._FirstSon) return;
+  if (--_Count == 0) {
+    delete[] _Slots;
+    _Slots = nullptr;
+    _Capacity = 0;
+    return;
+  }
+  // Backward-shift deletion: move later slots of the run into the hole when
+  // their home does not lie between the hole and them.
+  std::size_t hole = static_cast<std::size_t>(&slot - _Slots);
+  for (std::size_t index = (hole + 1) & (_Capacity - 1); _Slots[index]._Feature;
+       index = (index + 1) & (_Capacity - 1)) {
+    const std::size_t home = Home(_Slots[index]._Feature);
+    if (((index - home) & (_Capacity - 1)) >= ((index - hole) & (_Capacity - 1))) {
+      _Slots[hole] = _Slots[index];
+      hole = index;
+    }
+  }
+  _Slots[hole]._Feature = nullptr;
+}
+
+void StickerFeatureSons::Reserve(std::size_t count) {
+  if (2 * count <= _Capacity) return;
+  std::size_t capacity = _Capacity ? 2 * _Capacity : 64;
+  while (2 * count > capacity) capacity *= 2;
+  Slot* const previous = _Slots;
+  const std::size_t previousCapacity = _Capacity;
+  _Slots = new Slot[capacity]();  // may throw: nothing has changed yet
+  _Capacity = capacity;
+  _Count = 0;
+  for (std::size_t index = 0; index < previousCapacity; ++index)
+    if (previous[index]._Feature) Claim(previous[index]._Feature) = previous[index];
+  delete[] previous;
+}
+
+void StickerFeatureSons::MakeRoomFor(const KELRbaStickerFeature* son,
+                                     const KELRbaStickerFeature* father) {
+  const std::size_t missing = (Find(son) ? 0 : 1) + (father != son && !Find(father) ? 1 : 0);
+  if (missing) Reserve(_Count + missing);
+}
+
+void StickerFeatureSons::Link(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
+  Slot& fatherSlot = Claim(father);
+  KELRbaStickerFeature* const next = fatherSlot._FirstSon;
+  fatherSlot._FirstSon = son;
+  // A claim moves no slot: the father's stays valid.
+  Slot& sonSlot = Claim(son);
+  sonSlot._Father = father;
+  sonSlot._PreviousSibling = nullptr;
+  sonSlot._NextSibling = next;
+  if (next) Find(next)->_PreviousSibling = son;
+}
+
+const KELRbaStickerFeature* StickerFeatureSons::Unlink(const KELRbaStickerFeature* son) {
+  Slot& sonSlot = *Find(son);
+  const KELRbaStickerFeature* const father = sonSlot._Father;
+  KELRbaStickerFeature* const previous = sonSlot._PreviousSibling;
+  KELRbaStickerFeature* const next = sonSlot._NextSibling;
+  if (previous)
+    Find(previous)->_NextSibling = next;
+  else
+    Find(father)->_FirstSon = next;
+  if (next) Find(next)->_PreviousSibling = previous;
+  sonSlot._Father = nullptr;
+  sonSlot._PreviousSibling = sonSlot._NextSibling = nullptr;
+  return father;
+}
+
+void StickerFeatureSons::ReleaseIfUnused(const KELRbaStickerFeature* feature) {
+  // Gone already when a son was its own father.
+  if (Slot* slot = Find(feature)) ReleaseIfUnused(*slot);
+}
+
+void StickerFeatureSons::Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
+  MakeRoomFor(son, father);
+  Link(son, father);
+}
+
+void StickerFeatureSons::Move(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
+  MakeRoomFor(son, father);
+  const KELRbaStickerFeature* const previousFather = Unlink(son);
+  Link(son, father);
+  ReleaseIfUnused(previousFather);
+}
+
+void StickerFeatureSons::Remove(const KELRbaStickerFeature* son) {
+  const KELRbaStickerFeature* const father = Unlink(son);
+  // Each release may move other slots: each is looked up afresh.
+  ReleaseIfUnused(son);
+  ReleaseIfUnused(father);
+}
+
+KELRbaStickerFeature* StickerFeatureSons::AnySon(const KELRbaStickerFeature* father) const {
+  const Slot* slot = Find(father);
+  return slot ? slot->_FirstSon : nullptr;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+
+class KELRbaStickerFeature;
+
+// For each sticker feature, the features whose father link points to it, so
+// that destroying a feature can re-link them. The table lives beside the
+// features, not in them: a feature's layout is fixed by the callers that
+// compile against its declaration.
+//
+// Each feature that is a son or a father has one slot: its father, the first
+// of its sons and its place among its father's sons (an intrusive list of
+// siblings). The
+// slots sit in one open-addressed array, so a change of a link is a few
+// probes and allocates nothing unless the array must grow; only changes of a
+// link touch the table. With no link recorded it holds no storage.
+class StickerFeatureSons {
+ public:
+  // The table of the module's features.
+  static StickerFeatureSons& OfModule();
+
+  // Records `son`, recorded under no father, among the sons of `father`.
+  void Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Moves `son`, recorded under a father, to the sons of `father`.
+  void Move(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Takes `son`, recorded under a father, off its father's sons.
+  void Remove(const KELRbaStickerFeature* son);
+  // Add and Move allocate only when `son` or `father` has no slot yet, and
+  // then before changing anything: a failed allocation leaves the table as
+  // it was. Remove never allocates.
+  // One of the sons of `father`, or null when it has none.
+  KELRbaStickerFeature* AnySon(const KELRbaStickerFeature* father) const;
+
+  std::size_t SlotCount() const { return _Count; }
+
+ private:
+  struct Slot {
+    const KELRbaStickerFeature* _Feature;  // null: a free slot
+    const KELRbaStickerFeature* _Father;   // null: not a son
+    KELRbaStickerFeature* _FirstSon;       // null: not a father
+    KELRbaStickerFeature* _PreviousSibling;
+    KELRbaStickerFeature* _NextSibling;
+  };
+
+  std::size_t Home(const KELRbaStickerFeature* feature) const;
+  Slot* Find(const KELRbaStickerFeature* feature) const;
+  // The feature's slot, made when it has none; there must be room for it.
+  Slot& Claim(const KELRbaStickerFeature* feature);
+  // Frees the slot when it records nothing any more.
+  void ReleaseIfUnused(Slot& slot);
+  void ReleaseIfUnused(const KELRbaStickerFeature* feature);
+  void MakeRoomFor(const KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Puts `son` first among the sons of `father`; both slots must have room.
+  void Link(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Takes `son` off its father's sons, keeping its slot; returns the father.
+  const KELRbaStickerFeature* Unlink(const KELRbaStickerFeature* son);
+  void Reserve(std::size_t count);
+
+  Slot* _Slots = nullptr;
+  std::size_t _Capacity = 0;  // zero or a power of two, at least twice _Count
+  std::size_t _Count = 0;
+};
