@@ -53,12 +53,17 @@ BenchScene::BenchScene(long occurrences) {
 }
 
 BenchScene::~BenchScene() {
-  _Root->Release();
+  ReleaseReps();
   for (auto& stickers : _Stickers) {
     DisposeStickerList(stickers->_Objects);
     for (KELListPtrKELBaseUnknown* face : stickers->_Faces) DisposeStickerList(face);
   }
   for (KELBaseUnknown* sticker : _Pool) sticker->Release();
+}
+
+void BenchScene::ReleaseReps() {
+  if (_Root) _Root->Release();
+  _Root = nullptr;
 }
 
 const BenchScene& BenchScene::Shared(long occurrences) {

@@ -37,6 +37,11 @@ class BenchScene {
   static const BenchScene& Shared(long occurrences);
 
   KELRep& Root() const { return *_Root; }
+  long RepCount() const { return static_cast<long>(_Stickers.size()); }
+  // Drops the scene's reference on the root, and with it every rep: what
+  // remains is the scene's own record of what the reps hand out. Root() is
+  // not to be used after.
+  void ReleaseReps();
   long OccurrenceCount() const { return static_cast<long>(_ByOccurrence.size()); }
   // The stickers of each occurrence's rep, depth first, children in order:
   // the order in which the update walk reaches them.

@@ -20,10 +20,14 @@ int tracedCount = 0;
 bool tracing = false;
 bool traceOverflowed = false;
 
-void* allocate(std::size_t size) {
-  void* block = std::malloc(size ? size : 1);
+void* allocate(std::size_t size, std::size_t alignment = 0) {
+  if (!size) size = 1;
+  void* block = alignment
+                    ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                    : std::malloc(size);
   if (!block) return nullptr;
   ++counts._Allocations;
+  counts._BytesLive += static_cast<long>(malloc_usable_size(block));
   if (tracing) {
     if (tracedCount < kTraceCapacity)
       traced[tracedCount++] = {block, static_cast<long>(size)};
@@ -36,6 +40,7 @@ void* allocate(std::size_t size) {
 void release(void* block) noexcept {
   if (!block) return;
   ++counts._Frees;
+  counts._BytesLive -= static_cast<long>(malloc_usable_size(block));
   if (tracing) {
     for (int i = 0; i < tracedCount; ++i) {
       if (traced[i]._Block == block) {
@@ -47,8 +52,8 @@ void release(void* block) noexcept {
   std::free(block);
 }
 
-void* allocateOrThrow(std::size_t size) {
-  if (void* block = allocate(size)) return block;
+void* allocateOrThrow(std::size_t size, std::size_t alignment = 0) {
+  if (void* block = allocate(size, alignment)) return block;
   throw std::bad_alloc();
 }
 
@@ -84,3 +89,25 @@ void operator delete(void* block, std::size_t) noexcept { release(block); }
 void operator delete[](void* block, std::size_t) noexcept { release(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return allocateOrThrow(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return allocateOrThrow(size, static_cast<std::size_t>(alignment));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return allocate(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* block, std::align_val_t) noexcept { release(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { release(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { release(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { release(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  release(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  release(block);
+}

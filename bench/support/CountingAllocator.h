@@ -2,11 +2,13 @@
 
 // Counts the process's heap traffic through the global operator new and
 // delete, which a benchmark binary that links CountingAllocator.cpp
-// replaces: every library in the process allocates through them.
+// replaces, aligned forms included: every library in the process allocates
+// through them.
 
 struct HeapCounts {
   long _Allocations = 0;
   long _Frees = 0;
+  long _BytesLive = 0;  // as the allocator sized the blocks
 };
 HeapCounts CurrentHeapCounts();
 

@@ -15,6 +15,11 @@ struct ObservedScene {
   }
   void Update(const BenchScene& scene) { _Handler.UpdateFeature(_Context, scene.Root()); }
 
+  // An observer of the shared scene of that size with its first walk done,
+  // made once for the whole benchmark process and kept: a tree rebuilt in
+  // each benchmark run lands in reused, scattered heap memory.
+  static ObservedScene& Shared(long occurrences);
+
   KELRbaStickerHandler _Handler;  // outlives the observer, which erases through it
   VisSGObserver _Observer;
   VisSGOccurrenceUpdateContext _Context;

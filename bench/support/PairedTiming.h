@@ -42,6 +42,7 @@ class PairedTiming {
   }
 
   double MeasuredSeconds() const { return _MeasuredSeconds; }
+  double BaselineSeconds() const { return _BaselineSeconds; }
 
  private:
   long _Iterations = 0;

@@ -1,27 +1,47 @@
 #include "KELRep.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "KELMetaClass.h"
+#include "KELRepFacets.h"
+#include "KELRepStickerSource.h"
+
+struct KELRep::Stickers {
+  explicit Stickers(KELRep& rep) : _ObjectFacet(rep), _GeometryFacet(rep) {}
+  KELRepStickerSource _Source;
+  KELRepObjectFacet _ObjectFacet;
+  KELRepGeometryFacet _GeometryFacet;
+};
 
 namespace {
 KELMetaClass* repMeta = nullptr;
 }  // namespace
 
-KELRep::KELRep()
-    : _Hook(nullptr), _Children{0, nullptr}, _ObjectFacet(*this), _GeometryFacet(*this) {}
+namespace {
+// Up to this many children a rep's array is exactly as long as they are;
+// beyond it, it doubles.
+constexpr int kExactChildren = 16;
+}  // namespace
+
+KELRep::KELRep() : _Hook(nullptr), _Children{0, nullptr}, _ChildCapacity(0) {}
 
 // A child whose last reference this is hands its own children over before it
 // goes, so a deep tree is released in this loop instead of one nested
 // destructor per level.
 KELRep::~KELRep() {
-  std::vector<KELRep*> pending = std::move(_ChildReps);
+  std::vector<KELRep*> pending(_Children._Reps, _Children._Reps + _Children._Count);
+  delete[] _Children._Reps;
   while (!pending.empty()) {
     KELRep* child = pending.back();
     pending.pop_back();
     if (!child) continue;
     if (child->_RefCount == 1) {
-      pending.insert(pending.end(), child->_ChildReps.begin(), child->_ChildReps.end());
-      child->_ChildReps.clear();
-      child->_Children = {0, nullptr};
+      KELRepChildren& handed = child->_Children;
+      pending.insert(pending.end(), handed._Reps, handed._Reps + handed._Count);
+      delete[] handed._Reps;
+      handed = {0, nullptr};
+      child->_ChildCapacity = 0;
     }
     child->Release();
   }
@@ -30,17 +50,24 @@ KELRep::~KELRep() {
 // The source's answer is tested before the identifier: most reps answer
 // neither interface, and their requests go straight to the runtime.
 HRESULT KELRep::QueryInterface(const GUID& iid, void** out) {
-  if (out && _StickerSource.AnswersObject() && iid == KELIRdgObject::ClassId()) {
-    AddRef();
-    *out = static_cast<KELIRdgObject*>(&_ObjectFacet);
-    return S_OK;
-  }
-  if (out && _StickerSource.AnswersGeometry() && iid == KELIRdgGeometry::ClassId()) {
-    AddRef();
-    *out = static_cast<KELIRdgGeometry*>(&_GeometryFacet);
-    return S_OK;
+  if (Stickers* stickers = _Stickers.get(); stickers && out) {
+    if (stickers->_Source.AnswersObject() && iid == KELIRdgObject::ClassId()) {
+      AddRef();
+      *out = static_cast<KELIRdgObject*>(&stickers->_ObjectFacet);
+      return S_OK;
+    }
+    if (stickers->_Source.AnswersGeometry() && iid == KELIRdgGeometry::ClassId()) {
+      AddRef();
+      *out = static_cast<KELIRdgGeometry*>(&stickers->_GeometryFacet);
+      return S_OK;
+    }
   }
   return KELBaseUnknown::QueryInterface(iid, out);
+}
+
+KELRepStickerSource& KELRep::GetStickerSource() {
+  if (!_Stickers) _Stickers = std::make_unique<Stickers>(*this);
+  return _Stickers->_Source;
 }
 
 KELMetaClass* KELRep::GetClassMeta() { return MetaObject(); }
@@ -53,29 +80,39 @@ KELMetaClass* KELRep::MetaObject() {
   return repMeta;
 }
 
-const KELRepChildren* KELRep::GetChildren() { return _ChildReps.empty() ? nullptr : &_Children; }
+// The count, not the vector: the first cache line alone answers.
+const KELRepChildren* KELRep::GetChildren() { return _Children._Count ? &_Children : nullptr; }
 
+// The array grows before the reference is taken: a failed allocation
+// leaves the rep and the child as they were.
 void KELRep::AddChild(KELRep* child) {
-  // The reference once the child has its place: a failed append takes none.
-  _ChildReps.push_back(child);
+  if (_Children._Count == _ChildCapacity) {
+    const int capacity = _ChildCapacity < kExactChildren ? _ChildCapacity + 1 : 2 * _ChildCapacity;
+    KELRep** grown = new KELRep*[capacity];
+    std::copy(_Children._Reps, _Children._Reps + _Children._Count, grown);
+    delete[] _Children._Reps;
+    _Children._Reps = grown;
+    _ChildCapacity = capacity;
+  }
   if (child) child->AddRef();
-  _Children._Count = static_cast<int>(_ChildReps.size());
-  _Children._Reps = _ChildReps.data();
+  _Children._Reps[_Children._Count++] = child;
 }
 
 HRESULT KELRep::GetObjectStickers(KELListPtrKELBaseUnknown** stickers) {
-  KELListPtrKELBaseUnknown* list = stickers ? _StickerSource.HandOutObjectStickers() : nullptr;
+  KELListPtrKELBaseUnknown* list =
+      stickers && _Stickers ? _Stickers->_Source.HandOutObjectStickers() : nullptr;
   if (list) *stickers = list;
   return S_OK;
 }
 
 HRESULT KELRep::GetFaceCount(int* count) {
-  if (count) *count = _StickerSource.FaceCount();
+  if (count) *count = _Stickers ? _Stickers->_Source.FaceCount() : 0;
   return S_OK;
 }
 
 HRESULT KELRep::GetStickersOfFace(int face, KELListPtrKELBaseUnknown** stickers) {
-  KELListPtrKELBaseUnknown* list = stickers ? _StickerSource.HandOutFaceStickers(face) : nullptr;
+  KELListPtrKELBaseUnknown* list =
+      stickers && _Stickers ? _Stickers->_Source.HandOutFaceStickers(face) : nullptr;
   if (list) *stickers = list;
   return S_OK;
 }

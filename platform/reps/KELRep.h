@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "KELBaseUnknown.h"
-#include "KELRepFacets.h"
 #include "KELRepStickerSource.h"
 #include "VisSGOccurrenceHook.h"
 
@@ -19,6 +18,13 @@ struct KELRepChildren {
 // A node of the scene's rep tree. A rep holds one reference on each child
 // it was given, and drops them when it is destroyed. It answers
 // KELIRdgObject and KELIRdgGeometry as its sticker source says.
+//
+// What every walk step reads (the virtual table, the hook, the sticker
+// record's presence, the children) lies in the rep's first 64 bytes. Reps
+// are not aligned beyond what `new` gives: over-aligned blocks cost more
+// heap and scatter the scene (see docs/benchmarks.md). Most reps have no
+// stickers: their source and facets are made on first use, in a record of
+// their own.
 class KELRep : public KELBaseUnknown {
  public:
   KELRep();
@@ -42,7 +48,8 @@ class KELRep : public KELBaseUnknown {
   virtual HRESULT GetFaceCount(int* count);
   virtual HRESULT GetStickersOfFace(int face, KELListPtrKELBaseUnknown** stickers);
 
-  KELRepStickerSource& GetStickerSource() { return _StickerSource; }
+  // Made on first call.
+  KELRepStickerSource& GetStickerSource();
   // The hook that observers give the rep while it has none.
   VisSGOccurrenceHook& OwnHook() { return _OwnHook; }
 
@@ -50,17 +57,15 @@ class KELRep : public KELBaseUnknown {
   // hook when it has none, and take that off again once it links nothing.
   VisSGOccurrenceHook* _Hook;
 
- private:
-  // Next to _Hook, so that finding the rep's nodes loads no other block.
-  VisSGOccurrenceHook _OwnHook;
-
  protected:
   ~KELRep() override;
 
  private:
-  std::vector<KELRep*> _ChildReps;
+  struct Stickers;
+
+  // Its array is the rep's own, _ChildCapacity long.
   KELRepChildren _Children;
-  KELRepStickerSource _StickerSource;
-  KELRepObjectFacet _ObjectFacet;
-  KELRepGeometryFacet _GeometryFacet;
+  std::unique_ptr<Stickers> _Stickers;  // null: answers neither interface
+  VisSGOccurrenceHook _OwnHook;
+  int _ChildCapacity;
 };

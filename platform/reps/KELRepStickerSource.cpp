@@ -1,8 +1,31 @@
 #include "KELRepStickerSource.h"
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include "KELListPtrKELBaseUnknown.h"
 
 namespace {
+
+void addRefEach(KELBaseUnknown* const* begin, KELBaseUnknown* const* end) {
+  for (; begin != end; ++begin)
+    if (*begin) (*begin)->AddRef();
+}
+
+void releaseEach(KELBaseUnknown* const* begin, KELBaseUnknown* const* end) {
+  for (; begin != end; ++begin)
+    if (*begin) (*begin)->Release();
+}
+
+// A new list of the elements, with a reference each; the references are
+// taken once nothing more can fail.
+KELListPtrKELBaseUnknown* handOut(KELBaseUnknown* const* begin, KELBaseUnknown* const* end) {
+  auto list = std::make_unique<KELListPtrKELBaseUnknown>();
+  for (KELBaseUnknown* const* element = begin; element != end; ++element) list->Append(*element);
+  addRefEach(begin, end);
+  return list.release();
+}
 
 KELListPtrKELBaseUnknown* copyWithReferences(const KELListPtrKELBaseUnknown* source) {
   if (!source) return nullptr;
@@ -46,29 +69,52 @@ void KELRepStickerSource::SetFaceCount(int count) {
   _AnswersGeometry = true;
 }
 
+// Builds the new element block and ranges aside, so that a failed
+// allocation leaves the source as it was.
 void KELRepStickerSource::SetFaceStickers(int face, const KELListPtrKELBaseUnknown* stickers) {
   if (face < 0) return;
-  if (face >= static_cast<int>(_FaceStickers.size())) _FaceStickers.resize(face + 1, nullptr);
-  KELListPtrKELBaseUnknown* copy = copyWithReferences(stickers);
-  releaseAndDelete(_FaceStickers[face]);
-  _FaceStickers[face] = copy;
+  const int known = static_cast<int>(_Faces.size());
+  std::vector<FaceRange> faces;
+  faces.reserve(std::max(known, face + 1));
+  faces.assign(_Faces.begin(), _Faces.end());
+  static_assert(sizeof(FaceRange) == 4, "a face's range packs into one int");
+  if (face >= known) faces.resize(face + 1, FaceRange{known ? faces.back()._End : 0, 0});
+  const int begin = face ? faces[face - 1]._End : 0;
+  const int end = faces[face]._End;
+  const int count = stickers ? stickers->Size() : 0;
+  std::vector<KELBaseUnknown*> elements;
+  elements.reserve(_FaceElements.size() - (end - begin) + count);
+  elements.insert(elements.end(), _FaceElements.begin(), _FaceElements.begin() + begin);
+  for (int position = 1; position <= count; ++position) elements.push_back((*stickers)[position]);
+  elements.insert(elements.end(), _FaceElements.begin() + end, _FaceElements.end());
+  for (int later = face; later < static_cast<int>(faces.size()); ++later)
+    faces[later]._End += count - (end - begin);
+  faces[face]._HasList = stickers ? 1 : 0;
+
+  // The new block is in place before the old elements are released, for
+  // the same reason as in releaseAndDelete.
+  addRefEach(elements.data() + begin, elements.data() + begin + count);
+  _FaceElements.swap(elements);
+  _Faces.swap(faces);
   if (_FaceCount < face + 1) _FaceCount = face + 1;
   _AnswersGeometry = true;
+  releaseEach(elements.data() + begin, elements.data() + end);
 }
 
 void KELRepStickerSource::Clear() {
   releaseAndDelete(_ObjectStickers);
-  for (KELListPtrKELBaseUnknown*& face : _FaceStickers) releaseAndDelete(face);
-  _FaceStickers.clear();
+  const std::vector<KELBaseUnknown*> faceElements = std::move(_FaceElements);
+  _FaceElements.clear();
+  _Faces.clear();
   _FaceCount = 0;
   _AnswersObject = _AnswersGeometry = false;
+  releaseEach(faceElements.data(), faceElements.data() + faceElements.size());
 }
 
 int KELRepStickerSource::Holds(const KELBaseUnknown* sticker) const {
   if (!sticker) return 0;
-  int held = occurrences(_ObjectStickers, sticker);
-  for (const KELListPtrKELBaseUnknown* face : _FaceStickers) held += occurrences(face, sticker);
-  return held;
+  return occurrences(_ObjectStickers, sticker) +
+         static_cast<int>(std::count(_FaceElements.begin(), _FaceElements.end(), sticker));
 }
 
 KELListPtrKELBaseUnknown* KELRepStickerSource::HandOutObjectStickers() const {
@@ -76,7 +122,9 @@ KELListPtrKELBaseUnknown* KELRepStickerSource::HandOutObjectStickers() const {
 }
 
 KELListPtrKELBaseUnknown* KELRepStickerSource::HandOutFaceStickers(int face) const {
-  if (face < 0 || face >= _FaceCount || face >= static_cast<int>(_FaceStickers.size()))
+  if (face < 0 || face >= _FaceCount || face >= static_cast<int>(_Faces.size()) ||
+      !_Faces[face]._HasList)
     return nullptr;
-  return copyWithReferences(_FaceStickers[face]);
+  const int begin = face ? _Faces[face - 1]._End : 0;
+  return handOut(_FaceElements.data() + begin, _FaceElements.data() + _Faces[face]._End);
 }

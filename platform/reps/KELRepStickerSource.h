@@ -42,9 +42,19 @@ class KELRepStickerSource {
   KELListPtrKELBaseUnknown* HandOutFaceStickers(int face) const;
 
  private:
+  // A face's elements are _FaceElements[previous face's _End, _End).
+  // Four bytes a face: a source may have many faces.
+  struct FaceRange {
+    int _End : 31;
+    unsigned _HasList : 1;
+  };
+
   bool _AnswersObject = false;
   bool _AnswersGeometry = false;
-  KELListPtrKELBaseUnknown* _ObjectStickers = nullptr;
   int _FaceCount = 0;
-  std::vector<KELListPtrKELBaseUnknown*> _FaceStickers;  // by face; null: no list
+  KELListPtrKELBaseUnknown* _ObjectStickers = nullptr;
+  // Every face's list, one after the other in face order: one block for all
+  // faces instead of a heap list each.
+  std::vector<KELBaseUnknown*> _FaceElements;
+  std::vector<FaceRange> _Faces;  // by face
 };

@@ -1,5 +1,8 @@
 #include "KELInterfaceDictionary.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "KELBaseUnknown.h"
 #include "KELMetaClass.h"
 
@@ -23,10 +26,38 @@ const KELDictionaryEntry* findEntry(const KELMetaClass* implementation, const GU
   return nullptr;
 }
 
+// Whether any entry provides an interface, remembered by identifier: the
+// rendering-data queries that most reps fail ask it at every walk step.
+// Entries only come, and every new one drops what was remembered.
+struct ProvidedAnswer {
+  GUID _Iid;
+  bool _Known;
+  bool _Provided;
+};
+constexpr std::size_t kRememberedAnswers = 8;
+ProvidedAnswer rememberedAnswers[kRememberedAnswers] = {};
+
+// All sixteen bytes count: identifiers often differ in a few only.
+ProvidedAnswer& rememberedAnswerFor(const GUID& iid) {
+  std::uint64_t halves[2];
+  static_assert(sizeof(halves) == sizeof(GUID), "an identifier is two 64-bit halves");
+  std::memcpy(halves, &iid, sizeof(halves));
+  const std::uint64_t mixed = (halves[0] ^ halves[1]) * std::uint64_t{0x9E3779B97F4A7C15};
+  static_assert(kRememberedAnswers == 8, "the top three bits pick the slot");
+  return rememberedAnswers[mixed >> 61];
+}
+
 bool anyEntryProvides(const GUID& iid) {
+  ProvidedAnswer& answer = rememberedAnswerFor(iid);
+  if (answer._Known && answer._Iid == iid) return answer._Provided;
+  bool provided = false;
   for (const KELDictionaryEntry& entry : entries())
-    if (provides(entry, iid)) return true;
-  return false;
+    if (provides(entry, iid)) {
+      provided = true;
+      break;
+    }
+  answer = {iid, true, provided};
+  return provided;
 }
 
 }  // namespace
@@ -35,6 +66,7 @@ KELFillDictionary::KELFillDictionary(const KELMetaClass* implementation,
                                      const KELMetaClass* interface, void* creationFunction,
                                      void* reserved, int version) {
   entries().push_back({implementation, interface, creationFunction, reserved, version});
+  for (ProvidedAnswer& answer : rememberedAnswers) answer._Known = false;
 }
 
 KELBaseUnknown* KELCreateInterfaceFromDictionary(KELBaseUnknown* object, const GUID& iid) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <list>
-#include <utility>
 #include <vector>
 
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
+#include "VisSGPointerPairIndex.h"
 
 class KELRep;
 class VisSGObserver;
@@ -35,31 +36,33 @@ class VisSGOccurrenceTree {
   // The rep's first materialised node whose father node is `father`, or null.
   VisSGOccurrenceNode* NodeWithFather(KELRep& rep, const VisSGOccurrenceNode* father) const;
   // Materialises the rep's first occurrence without node whose father node
-  // is `father`; null when there is none.
+  // is `father`; null when there is none. Leaves the tree as it was when an
+  // allocation fails.
   VisSGOccurrenceNode* Materialise(const VisSGOccurrenceNode& father, KELRep& rep);
 
   // Every materialised node, in occurrence order.
   std::vector<VisSGOccurrenceNode*> Nodes() const;
   // The same one at a time, allocating nothing (for destructors).
   std::size_t NodeCount() const { return _Materialised.size(); }
-  VisSGOccurrenceNode* NodeAt(std::size_t position) const { return _Materialised[position]->_Node; }
+  VisSGOccurrenceNode* NodeAt(std::size_t position) const {
+    return _Occurrences[_Materialised[position]]._Node;
+  }
 
  private:
   struct Occurrence {
     KELRep* _Rep;
-    Occurrence* _Parent;
     VisSGOccurrenceNode* _Node;  // null while not materialised
-    int _Index;                  // depth-first position
+    int _Parent;                 // position of the parent occurrence; -1 at the root
     int _End;                    // one past the last position of its subtree
-    VisSGPayloadEntry _Payload;  // the node's entry in the rep's payload list
   };
 
-  // A rep's occurrences in order: a slice of _ByRep.
-  struct OccurrenceRange {
-    Occurrence* const* begin() const { return _Begin; }
-    Occurrence* const* end() const { return _End; }
-    Occurrence* const* _Begin;
-    Occurrence* const* _End;
+  // A materialised node with its entry in the rep's payload list.
+  struct MaterialisedNode {
+    MaterialisedNode(VisSGOccurrenceNode* parent, int position)
+        : _Node(parent), _Payload{nullptr, &_Node}, _Position(position) {}
+    VisSGOccurrenceNode _Node;
+    VisSGPayloadEntry _Payload;
+    int _Position;  // of its occurrence
   };
 
   // What the tree keeps for each rep it shows. The payload record comes
@@ -69,34 +72,48 @@ class VisSGOccurrenceTree {
     KELRep* _Rep;
     VisSGObserverEntry _Entry;
     VisSGPayloadEntry* _LastPayload;
-    OccurrenceRange _Occurrences;
+    int _FirstOccurrence;  // the rep's occurrences: _ByRep[_FirstOccurrence, _EndOccurrence)
+    int _EndOccurrence;
+    // The node of the rep's first materialised occurrence, or null. Most
+    // reps have one node in all: the look-up then needs no index.
+    MaterialisedNode* _FirstNode;
   };
 
-  static Occurrence* MaterialisedAncestor(const Occurrence& occurrence);
+  int MaterialisedAncestor(int position) const;
+  VisSGOccurrenceNode* FatherNodeOf(int position) const;
   ShownRep* Find(const KELRep& rep) const;
   ShownRep* OwnerOf(const VisSGObserverPayloads& record) const;
   void Unfold(KELRep& root);
   void BuildIndex();
-  VisSGOccurrenceNode* Materialise(Occurrence& occurrence, Occurrence* ancestor, ShownRep& shown);
+  VisSGOccurrenceNode* Materialise(int position, ShownRep& shown);
+  // Under (rep, father) the index holds the first of the rep's occurrences
+  // in order, its first node's aside, whose node hangs under `father`;
+  // these keep it so.
+  void IndexNode(int position, const ShownRep& shown);
+  void UnindexNode(int position, const VisSGOccurrenceNode* oldFather, const ShownRep& shown);
 
   VisSGObserver& _Observer;
-  std::deque<Occurrence> _Occurrences;  // stable addresses, depth-first order
-  // Every occurrence once, grouped by rep in the order of _Shown: one block
-  // for all the reps instead of a small array each, near the reps' neighbours.
-  std::vector<Occurrence*> _ByRep;
-  // The materialised nodes, in order of creation: the nodes that a walk
-  // makes lie next to each other, not between its lists and features.
-  std::deque<VisSGOccurrenceNode> _Nodes;
-  // The materialised occurrences by position. A walk materialises in that
-  // order, so a new one is mostly appended, with no descendant to re-link.
-  std::vector<Occurrence*> _Materialised;
+  std::vector<Occurrence> _Occurrences;  // depth-first order
+  // Every occurrence's position once, grouped by rep in the order of _Shown:
+  // one block for all the reps instead of a small array each.
+  std::vector<int> _ByRep;
+  // In order of creation: the nodes that a walk makes lie next to each
+  // other, not between its lists and features.
+  std::deque<MaterialisedNode> _Nodes;
+  // The positions of the materialised occurrences, ascending. A walk
+  // materialises in that order, so a new one is mostly appended, with no
+  // descendant to re-link.
+  std::vector<int> _Materialised;
   // In order of first occurrence; the hooks point into them, so nothing is
   // added once the tree is unfolded.
   std::vector<ShownRep> _Shown;
-  // _Shown by rep, open addressing with linear probing. The update walk asks
-  // for a rep at every step; Find goes through the rep's hook first, whose
-  // records lie in walk order, and needs this only for reps whose hook does
-  // not lead to their record.
-  std::vector<std::pair<const KELRep*, ShownRep*>> _Index;
-  unsigned _IndexShift = 0;
+  // Positions in _Shown plus one by rep (0: empty slot), open addressing.
+  // Find goes through the rep's hook first and needs this only for reps
+  // whose hook does not lead to their record.
+  std::vector<std::uint32_t> _ShownIndex;
+  unsigned _ShownIndexShift = 0;
+  // (rep, father node) to the position of the rep's occurrence whose node
+  // hangs there, for the reps with more than one node: with the rep's
+  // first node, the look-up of every walk step.
+  VisSGPointerPairIndex _NodeIndex;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "AllocationFailureHook.h"
 #include "CountingSticker.h"
@@ -68,6 +69,31 @@ TEST(PlatformRep, AChildThatFindsNoRoomGetsNoReference) {
   EXPECT_EQ(parent->GetChildren(), nullptr);
   child->AddRef();
   EXPECT_EQ(child->Release(), 1u) << "a reference taken for no place";
+}
+
+// Past the children that a rep's array holds exactly, the array grows; the
+// children keep their order, and releasing the parent releases the whole
+// tree, the children's own children included.
+TEST(PlatformRep, ManyChildrenKeepTheirOrderAndGoWithTheParent) {
+  const int liveBefore = KELLiveComponentCount();
+  std::vector<KELRep*> added;
+  {
+    Held<KELRep> parent(new KEL3DBagRep);
+    for (int i = 0; i < 40; ++i) {
+      KELRep* child = new KEL3DBagRep;
+      KELRep* grandchild = new KEL3DBagRep;
+      child->AddChild(grandchild);
+      grandchild->Release();
+      parent->AddChild(i % 7 == 6 ? nullptr : child);
+      added.push_back(i % 7 == 6 ? nullptr : child);
+      child->Release();
+    }
+    const KELRepChildren* children = parent->GetChildren();
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(children->_Count, 40);
+    EXPECT_EQ(std::vector<KELRep*>(children->_Reps, children->_Reps + 40), added);
+  }
+  EXPECT_EQ(KELLiveComponentCount(), liveBefore);
 }
 
 TEST(PlatformRep, AnswersTheInterfacesItsSourceSaysWithAReferenceOnTheRep) {
@@ -151,6 +177,61 @@ TEST(PlatformRep, HandsOutNewListsWithAReferencePerElement) {
   EXPECT_FALSE(source.AnswersObject());
   EXPECT_FALSE(source.AnswersGeometry());
   EXPECT_EQ(pool.Extra(b), 0);
+}
+
+// The faces' lists share one block: setting one face, in any order and to
+// any length, leaves every other face's list and references as they were.
+TEST(PlatformRep, SettingOneFaceLeavesTheOtherFacesListsAndReferences) {
+  StickerPool pool;
+  CountingSticker* a = pool.Make("a");
+  CountingSticker* b = pool.Make("b");
+  CountingSticker* c = pool.Make("c");
+  Held<KELRep> rep(new KEL3DCustomRep);
+  KELRepStickerSource& source = rep->GetStickerSource();
+  using Stickers = std::vector<KELBaseUnknown*>;
+  const Stickers none;  // a face without list
+  struct Step {
+    const char* name;
+    int face;
+    const Stickers* set;  // null: no list
+    std::vector<const Stickers*> faces;
+  };
+  const Stickers ab{a, b}, justC{c}, empty{}, bca{b, c, a}, justA{a};
+  const Step steps[] = {
+      {"a later face first", /*face=*/2, &ab, {nullptr, nullptr, &ab}},
+      {"an earlier face", 0, &justC, {&justC, nullptr, &ab}},
+      {"the middle face, empty", 1, &empty, {&justC, &empty, &ab}},
+      {"the middle face grows", 1, &bca, {&justC, &bca, &ab}},
+      {"the first face to no list", 0, nullptr, {nullptr, &bca, &ab}},
+      {"the middle face shrinks", 1, &justA, {nullptr, &justA, &ab}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    OwnedStickerList given(step.set ? NewStickerList({}) : nullptr);
+    for (KELBaseUnknown* sticker : step.set ? *step.set : none) {
+      sticker->AddRef();
+      given->Append(sticker);
+    }
+    source.SetFaceStickers(step.face, given.get());
+    given.reset();
+    KELLong held[3] = {0, 0, 0};
+    for (int face = 0; face < 3; ++face) {
+      KELListPtrKELBaseUnknown* list = nullptr;
+      rep->GetStickersOfFace(face, &list);
+      OwnedStickerList owned(list);
+      ASSERT_EQ(list != nullptr, step.faces[face] != nullptr) << "face " << face;
+      if (!list) continue;
+      EXPECT_EQ(Elements(list), *step.faces[face]) << "face " << face;
+      for (KELBaseUnknown* sticker : *step.faces[face])
+        ++held[sticker == a ? 0 : sticker == b ? 1 : 2];
+    }
+    EXPECT_EQ(source.FaceCount(), 3);
+    EXPECT_EQ(pool.Extra(a), held[0]) << "the source's references on a";
+    EXPECT_EQ(pool.Extra(b), held[1]);
+    EXPECT_EQ(pool.Extra(c), held[2]);
+  }
+  source.Clear();
+  EXPECT_EQ(pool.Extra(a) + pool.Extra(b) + pool.Extra(c), 0);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A hash index from a pair of pointers to a non-negative int, for look-ups
+// that must cost the same however many entries share one of the pointers
+// (the root node is the father of about every tenth occurrence). Open
+// addressing with linear probing; erasing shifts the following entries back,
+// so no tombstones slow later probes. At most 3/4 full.
+//
+// Reserve is the only operation that allocates: a caller that reserves
+// first can then Insert without anything that may fail.
+class VisSGPointerPairIndex {
+ public:
+  static constexpr int kAbsent = -1;
+
+  // The value under (first, second), or kAbsent.
+  int Find(const void* first, const void* second) const {
+    if (_Slots.empty()) return kAbsent;
+    for (std::size_t slot = SlotOf(first, second);; slot = (slot + 1) & _Mask) {
+      const Entry& entry = _Slots[slot];
+      if (entry._Value == kAbsent) return kAbsent;
+      if (entry._First == first && entry._Second == second) return entry._Value;
+    }
+  }
+  // Room for `count` entries in all; keeps the entries when it throws.
+  void Reserve(std::size_t count);
+  // Sets the value under (first, second), which is not kAbsent. The index
+  // must have room for one more entry when the pair is new.
+  void Insert(const void* first, const void* second, int value) noexcept;
+  // Removes the entry under (first, second), if any.
+  void Erase(const void* first, const void* second) noexcept;
+
+  std::size_t Size() const { return _Size; }
+  // Bytes of the table itself.
+  std::size_t CapacityBytes() const { return _Slots.capacity() * sizeof(Entry); }
+
+ private:
+  struct Entry {
+    const void* _First;
+    const void* _Second;
+    int _Value;  // kAbsent: an empty slot
+  };
+
+  std::size_t SlotOf(const void* first, const void* second) const {
+    // Fibonacci hashing of both addresses: the product's top bits spread the
+    // allocator's regular addresses over the table.
+    const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(first) ^
+                                 (reinterpret_cast<std::uintptr_t>(second) >> 4) * 31) *
+                                std::uint64_t{0x9E3779B97F4A7C15};
+    return static_cast<std::size_t>(mixed >> _Shift);
+  }
+  void Place(const Entry& entry) noexcept;
+
+  std::vector<Entry> _Slots;
+  std::size_t _Mask = 0;
+  unsigned _Shift = 64;
+  std::size_t _Size = 0;
+};

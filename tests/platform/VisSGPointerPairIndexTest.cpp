@@ -1,0 +1,71 @@
+// The observer's hash index from pointer pairs to positions: finds what was
+// inserted, keeps the rest when entries go, grows without losing any.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <utility>
+
+#include "VisSGPointerPairIndex.h"
+
+namespace {
+
+const void* address(std::uintptr_t value) { return reinterpret_cast<const void*>(value); }
+
+TEST(PointerPairIndex, FindsEachPairByBothPointers) {
+  VisSGPointerPairIndex index;
+  EXPECT_EQ(index.Find(address(16), address(32)), VisSGPointerPairIndex::kAbsent) << "empty";
+  index.Reserve(3);
+  index.Insert(address(16), address(32), 0);
+  index.Insert(address(32), address(16), 1);
+  index.Insert(address(16), nullptr, 2);
+  EXPECT_EQ(index.Find(address(16), address(32)), 0);
+  EXPECT_EQ(index.Find(address(32), address(16)), 1) << "the order of the pointers counts";
+  EXPECT_EQ(index.Find(address(16), nullptr), 2);
+  EXPECT_EQ(index.Find(address(32), address(32)), VisSGPointerPairIndex::kAbsent);
+
+  index.Insert(address(16), address(32), 7);
+  EXPECT_EQ(index.Find(address(16), address(32)), 7) << "a pair held already takes the new value";
+  EXPECT_EQ(index.Size(), 3u);
+}
+
+// Many pairs sharing their first pointer (one rep under many fathers) and
+// their second (one father of many reps) make long probe runs; erasing from
+// the middle of a run must leave every other entry reachable.
+TEST(PointerPairIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
+  VisSGPointerPairIndex index;
+  std::map<std::pair<const void*, const void*>, int> model;
+  std::mt19937 draw(7);
+  for (int step = 0; step < 20000; ++step) {
+    const auto key = std::make_pair(address(64 * (draw() % 40)), address(64 * (draw() % 40) + 8));
+    if (draw() % 3 == 0) {
+      index.Erase(key.first, key.second);
+      model.erase(key);
+    } else {
+      index.Reserve(model.size() + 1);
+      index.Insert(key.first, key.second, step);
+      model[key] = step;
+    }
+    ASSERT_EQ(index.Size(), model.size()) << "step " << step;
+  }
+  for (std::uintptr_t first = 0; first < 40; ++first)
+    for (std::uintptr_t second = 0; second < 40; ++second) {
+      const auto key = std::make_pair(address(64 * first), address(64 * second + 8));
+      const auto held = model.find(key);
+      EXPECT_EQ(index.Find(key.first, key.second),
+                held == model.end() ? VisSGPointerPairIndex::kAbsent : held->second);
+    }
+}
+
+TEST(PointerPairIndex, ReserveKeepsTheEntriesAndAtMostDoublesPerStep) {
+  VisSGPointerPairIndex index;
+  for (int i = 0; i < 1000; ++i) {
+    index.Reserve(index.Size() + 1);
+    index.Insert(address(8 * i), address(8), i);
+  }
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(index.Find(address(8 * i), address(8)), i);
+  // 1000 entries at most 3/4 full: 2048 slots, not more.
+  EXPECT_LE(index.CapacityBytes(), 2048 * 3 * sizeof(void*));
+}
+
+}  // namespace
