@@ -3,18 +3,16 @@
 #include <map>
 #include <sstream>
 
+#include "CountingSticker.h"
 #include "KELRbaStickerFeature.h"
 #include "KELRep.h"
+#include "StickerFeatureAt.h"
 #include "StickerFeatureTestOnlyAccess.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
-
-KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
-  return static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));
-}
 
 std::vector<KELBaseUnknown*> expectedElements(const PlannedList& list, const RoadObjects& objects) {
   std::vector<KELBaseUnknown*> elements;
@@ -43,13 +41,8 @@ std::string describe(const std::vector<KELBaseUnknown*>& elements, const RoadObj
 
 // Takes a list handed out with references: its elements, then disposes of it.
 std::vector<KELBaseUnknown*> takeElements(KELListPtrKELBaseUnknown* list) {
-  std::vector<KELBaseUnknown*> elements;
-  elements.reserve(list->Size());
-  for (int position = 1; position <= list->Size(); ++position)
-    elements.push_back((*list)[position]);
-  for (KELBaseUnknown* sticker : elements)
-    if (sticker) sticker->Release();
-  delete list;
+  std::vector<KELBaseUnknown*> elements = Elements(list);
+  DisposeOfStickerList(list);
   return elements;
 }
 
@@ -105,7 +98,7 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
       differ("state flags " + std::to_string(real->_StateFlags) + ", expected " +
              std::to_string(place.flags));
 
-    KELRbaStickerFeature* feature = featureOf(real);
+    KELRbaStickerFeature* feature = StickerFeatureAt(real);
     if (!feature || place.feature < 0) {
       if (feature || place.feature >= 0)
         differ(feature ? "a sticker feature, expected none" : "no sticker feature, expected one");
@@ -118,7 +111,7 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
     if (!difference.empty()) differ("face stickers" + difference);
     const VisSGOccurrenceNode* fatherPlace =
         want.father < 0 ? nullptr : node(model.Features()[want.father].occurrence);
-    const KELRbaStickerFeature* father = fatherPlace ? featureOf(fatherPlace) : nullptr;
+    const KELRbaStickerFeature* father = fatherPlace ? StickerFeatureAt(fatherPlace) : nullptr;
     if (StickerFeatureTestOnlyAccess::Father(*feature) != father) differ("wrong father link");
     auto* stack = new KELListPtrKELBaseUnknown(0);
     feature->GetStack(stack);

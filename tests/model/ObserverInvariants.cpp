@@ -3,23 +3,19 @@
 #include <algorithm>
 #include <map>
 
+#include "CountingSticker.h"
 #include "KELRbaStickerFeature.h"
+#include "StickerFeatureAt.h"
 #include "StickerFeatureTestOnlyAccess.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
 
-KELRbaStickerFeature* featureOf(const VisSGOccurrenceNode* node) {
-  return static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));
-}
-
 // Whether the feature handed out a list; the copy is disposed of.
 bool recorded(KELListPtrKELBaseUnknown* copy) {
   if (!copy) return false;
-  for (int position = 1; position <= copy->Size(); ++position)
-    if (KELBaseUnknown* sticker = (*copy)[position]) sticker->Release();
-  delete copy;
+  DisposeOfStickerList(copy);
   return true;
 }
 
@@ -30,7 +26,7 @@ std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
   std::vector<std::string> faults;
   const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
   for (std::size_t index = 0; index < nodes.size(); ++index) {
-    KELRbaStickerFeature* feature = featureOf(nodes[index]);
+    KELRbaStickerFeature* feature = StickerFeatureAt(nodes[index]);
     if (!feature) continue;
     const auto where = [index] { return "node " + std::to_string(index) + ": "; };
     if (feature->GetFeatureId() != KELRbaStickerFeature::FeatureId)
@@ -42,7 +38,7 @@ std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
     const KELRbaStickerFeature* nearest = nullptr;
     bool fatherAbove = father == nullptr;
     for (const VisSGOccurrenceNode* above = nodes[index]->_Parent; above; above = above->_Parent) {
-      const KELRbaStickerFeature* held = featureOf(above);
+      const KELRbaStickerFeature* held = StickerFeatureAt(above);
       if (!nearest) nearest = held;
       if (held && held == father) fatherAbove = true;
     }
@@ -57,14 +53,14 @@ std::vector<std::string> CheckObserverInvariants(const VisSGObserver& observer,
 FeatureSnapshot SnapshotFeatures(const VisSGObserver& observer) {
   FeatureSnapshot snapshot;
   for (const VisSGOccurrenceNode* node : observer.GetNodes())
-    snapshot.emplace_back(node, featureOf(node));
+    snapshot.emplace_back(node, StickerFeatureAt(node));
   return snapshot;
 }
 
 int HeldStickerLists(const VisSGObserver& observer) {
   int lists = 0;
   for (const VisSGOccurrenceNode* node : observer.GetNodes())
-    if (const KELRbaStickerFeature* feature = featureOf(node))
+    if (const KELRbaStickerFeature* feature = StickerFeatureAt(node))
       lists += StickerFeatureTestOnlyAccess::HeldLists(*feature);
   return lists;
 }
@@ -87,7 +83,7 @@ std::vector<std::string> CheckNothingChangedBelowStops(
       belowStop = std::find(stops.begin(), stops.end(), above) != stops.end();
     if (!belowStop) continue;
     const auto found = held.find(node);
-    if (featureOf(node) != (found == held.end() ? nullptr : found->second))
+    if (StickerFeatureAt(node) != (found == held.end() ? nullptr : found->second))
       faults.push_back("node " + std::to_string(index) +
                        ": its feature changed below a node where the update stopped");
   }

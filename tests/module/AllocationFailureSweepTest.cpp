@@ -20,6 +20,7 @@
 #include "KELLiveTies.h"
 #include "ObserverInvariants.h"
 #include "RoadDriver.h"
+#include "StickerFeatureAt.h"
 #include "StickerScene.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceHook.h"
@@ -270,7 +271,7 @@ TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
       {"GetStack into a list that must grow",
        [](FeatureScene& s, bool& clean) {
          OwnedStickerList stack(NewStickerList({s.r, s.r, s.r, s.r}));
-         KELRbaStickerFeature* feature = StickerScene::FeatureAt(s.nodeA);
+         KELRbaStickerFeature* feature = StickerFeatureAt(s.nodeA);
          clean = !RunFailing(s.failing, [&] { feature->GetStack(stack.get()); });
          // The references taken are those of the positions appended.
          const std::vector<KELBaseUnknown*> held = Elements(stack.get());
@@ -281,7 +282,7 @@ TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
        }},
       {"GetStickers and GetFaceStickers",
        [](FeatureScene& s, bool& clean) {
-         KELRbaStickerFeature* feature = StickerScene::FeatureAt(s.nodeA);
+         KELRbaStickerFeature* feature = StickerFeatureAt(s.nodeA);
          OwnedStickerList objects, faces;
          clean = !RunFailing(s.failing, [&] {
            objects.reset(feature->GetStickers());
@@ -293,7 +294,7 @@ TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
        }},
       {"SetStickers and SetFaceStickers",
        [](FeatureScene& s, bool& clean) {
-         KELRbaStickerFeature* feature = StickerScene::FeatureAt(s.nodeA);
+         KELRbaStickerFeature* feature = StickerFeatureAt(s.nodeA);
          {
            const OwnedStickerList objects = MakeStickerList({s.a2, s.f});
            const OwnedStickerList faces = MakeStickerList({s.a1});
@@ -308,11 +309,11 @@ TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
        }},
       {"SetFather",
        [](FeatureScene& s, bool& clean) {
-         KELRbaStickerFeature* feature = StickerScene::FeatureAt(s.nodeA);
+         KELRbaStickerFeature* feature = StickerFeatureAt(s.nodeA);
          KELRbaStickerFeature other;
          clean = !RunFailing(s.failing, [&] {
            feature->SetFather(&other);
-           feature->SetFather(StickerScene::FeatureAt(s.root));
+           feature->SetFather(StickerFeatureAt(s.root));
          });
          // A failure leaves no link or the old one; the walk sets it again.
          s.scene.Update(s.repA);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KELRbaStickerFeature.h"
+#include "StickerFeatureAt.h"
 #include "StickerScene.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
@@ -200,7 +201,7 @@ TEST(StickerHandler, BaseTypedCreateFeatureGivesTheSameFeatureOrNull) {
   auto* feature = static_cast<KELRbaStickerFeature*>(created);
   ASSERT_EQ(s.RootNode()->AddFeature(created), 1);
   EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(s.RootNode())), Names({"s1"}));
-  EXPECT_EQ(StickerScene::FeatureAt(s.RootNode()), feature);
+  EXPECT_EQ(StickerFeatureAt(s.RootNode()), feature);
   s.scene.ExpectReferencesMatchHolders();
 }
 
@@ -255,7 +256,7 @@ TEST(StickerHandler, EraseFeatureRemovesAndDestroysTheNodesFeatureOnly) {
   EXPECT_EQ(s.stickers["s1"]->References(), 1 + 2 + 2);
 
   s.scene.handler.EraseFeature(s.context, *root);
-  EXPECT_EQ(StickerScene::FeatureAt(root), nullptr);
+  EXPECT_EQ(StickerFeatureAt(root), nullptr);
   EXPECT_EQ(s.stickers["s1"]->References(), 1 + 2);
   s.scene.handler.EraseFeature(s.context, *root);
   EXPECT_TRUE(s.scene.Observer().GetUpdateNotifications().empty());

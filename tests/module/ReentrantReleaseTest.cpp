@@ -9,6 +9,7 @@
 
 #include "KELRbaStickerFeature.h"
 #include "ReentrantSticker.h"
+#include "StickerFeatureAt.h"
 #include "StickerScene.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
@@ -60,7 +61,7 @@ TEST(ReentrantRelease, ADestructorCallingBackDuringARefreshFindsEveryFeatureWhol
     s.stackSeen = s.StackAt(s.nodeA);
     s.scene.Update(s.repR);
     const OwnedStickerList faces = MakeStickerList({s.t});
-    StickerScene::FeatureAt(s.nodeA)->SetFaceStickers(faces.get());
+    StickerFeatureAt(s.nodeA)->SetFaceStickers(faces.get());
     s.scene.handler.EraseFeature(s.context, *s.nodeB);
   });
   s.repR->GiveObjectStickers({s.t});  // the source lets go of the sticker
@@ -77,7 +78,7 @@ TEST(ReentrantRelease, ADestructorCallingBackWhileAFeatureIsDestroyedFindsItsSon
   CallbackScene s([](CallbackScene& s) {
     s.stackSeen = s.StackAt(s.nodeA);
     const OwnedStickerList objects = MakeStickerList({s.b});
-    StickerScene::FeatureAt(s.nodeB)->SetStickers(objects.get());
+    StickerFeatureAt(s.nodeB)->SetStickers(objects.get());
   });
   s.repR->GetStickerSource().Clear();
   s.scene.handler.EraseFeature(s.context, *s.root);

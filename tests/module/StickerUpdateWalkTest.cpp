@@ -12,6 +12,7 @@
 
 #include "AddFeatureAnswer.h"
 #include "KELRbaStickerFeature.h"
+#include "StickerFeatureAt.h"
 #include "StickerScene.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
@@ -122,7 +123,7 @@ TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
       s.repA->GiveFaceStickers(0, {old});
     }
     s.scene.Update(s.repR);
-    KELRbaStickerFeature* before = StickerScene::FeatureAt(s.NodeOfA());
+    KELRbaStickerFeature* before = StickerFeatureAt(s.NodeOfA());
     ASSERT_EQ(before != nullptr, c.before == Before::NodeWithFeature);
 
     s.repA->GetStickerSource().Clear();
@@ -140,7 +141,7 @@ TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
     }
     VisSGOccurrenceNode* node = s.NodeOfA();
     EXPECT_EQ(node != nullptr, c.before != Before::NoNode || c.nodeCreated);
-    KELRbaStickerFeature* feature = StickerScene::FeatureAt(node);
+    KELRbaStickerFeature* feature = StickerFeatureAt(node);
     EXPECT_EQ(feature != nullptr, c.feature);
     if (c.sameFeature) {
       EXPECT_EQ(feature, before);
@@ -441,8 +442,7 @@ TEST(UpdateWalk, BitsZeroAndOneDecideDescentAndNotification) {
       EXPECT_EQ(notifications[0]._Node, node);
       EXPECT_EQ(notifications[0]._FeatureFlag, 64u);
     }
-    EXPECT_EQ(StickerScene::FeatureAt(node) != nullptr, c.yields)
-        << "the node is brought up to date";
+    EXPECT_EQ(StickerFeatureAt(node) != nullptr, c.yields) << "the node is brought up to date";
     EXPECT_EQ(timesAsked(s.scene, "C"), c.descended ? 1 : 0);
     s.scene.ExpectReferencesMatchHolders();
   }
@@ -516,7 +516,7 @@ TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
     return &rep == s.repA ? &taken : nullptr;
   };
   s.scene.Update(s.repA);
-  EXPECT_EQ(StickerScene::FeatureAt(&taken), kept);
+  EXPECT_EQ(StickerFeatureAt(&taken), kept);
   EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(&taken)), (Names{"x"}));
   EXPECT_EQ(x->References(), 1 + 1 + 1) << "pool, H's source, the kept feature";
   EXPECT_EQ(s.a1->References(), 1 + 1) << "pool and A's source: the refused feature is gone";
@@ -542,7 +542,7 @@ TEST(UpdateWalk, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
     // Read before the node's feature is touched: a destroyed one is not.
     EXPECT_EQ(s.a1->References(), takes ? 1 + 1 + 1 : 1 + 1)
         << "pool, A's source and, when kept, the feature";
-    ASSERT_EQ(StickerScene::FeatureAt(s.NodeOfA()) != nullptr, takes);
+    ASSERT_EQ(StickerFeatureAt(s.NodeOfA()) != nullptr, takes);
     EXPECT_EQ(StickerNames(StickerScene::StackAt(s.NodeOfC())),
               takes ? (Names{"c", "a1", "r"}) : (Names{"c", "r"}))
         << "the children link to the feature the node holds";
@@ -588,7 +588,7 @@ TEST(UpdateWalk, FatherLinksFollowRefreshCreationAndErasure) {
 
   a->GetStickerSource().Clear();
   scene.Update(a);
-  EXPECT_EQ(StickerScene::FeatureAt(aNode), nullptr);
+  EXPECT_EQ(StickerFeatureAt(aNode), nullptr);
   EXPECT_EQ(StickerNames(StickerScene::StackAt(bNode)), (Names{"B", "R"}));
   EXPECT_EQ(StickerNames(StickerScene::StackAt(cNode)), (Names{"C", "B", "R"}));
 
@@ -609,12 +609,12 @@ TEST(UpdateWalk, TheFatherFeatureArgumentChangesNothing) {
   const VisSGOperationContext context{&s.scene.Observer()};
   KELRbaStickerFeature stray;
   const Nodes nodes = s.scene.Observer().GetNodes();
-  KELRbaStickerFeature* const aFeature = StickerScene::FeatureAt(s.NodeOfA());
+  KELRbaStickerFeature* const aFeature = StickerFeatureAt(s.NodeOfA());
   for (KELRbaStickerFeature* argument :
-       {static_cast<KELRbaStickerFeature*>(nullptr), StickerScene::FeatureAt(s.root), &stray}) {
+       {static_cast<KELRbaStickerFeature*>(nullptr), StickerFeatureAt(s.root), &stray}) {
     s.scene.handler.UpdateFeature_Recurse(context, *s.repA, s.root, argument);
     EXPECT_EQ(s.scene.Observer().GetNodes(), nodes);
-    EXPECT_EQ(StickerScene::FeatureAt(s.NodeOfA()), aFeature);
+    EXPECT_EQ(StickerFeatureAt(s.NodeOfA()), aFeature);
     EXPECT_EQ(StickerNames(StickerScene::StackAt(s.NodeOfC())), (Names{"c", "a1", "r"}));
   }
   s.scene.ExpectReferencesMatchHolders();

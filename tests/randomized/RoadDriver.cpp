@@ -5,6 +5,7 @@
 #include <new>
 
 #include "AllocationFailureHook.h"
+#include "CountingSticker.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELAllocationFaults.h"
@@ -16,6 +17,7 @@
 #include "ModelComparison.h"
 #include "ObserverInvariants.h"
 #include "ReentrantSticker.h"
+#include "StickerFeatureAt.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
 
@@ -42,13 +44,6 @@ KELRep* newRep(RepClass repClass) {
 
 void add(std::vector<std::string>& faults, const std::vector<std::string>& more) {
   faults.insert(faults.end(), more.begin(), more.end());
-}
-
-// Releases the elements of a list handed out with references, then deletes it.
-void DisposeList(KELListPtrKELBaseUnknown* list) {
-  for (int position = 1; position <= list->Size(); ++position)
-    if (KELBaseUnknown* sticker = (*list)[position]) sticker->Release();
-  delete list;
 }
 
 KELListPtrKELBaseUnknown* newList(const PlannedList& planned,
@@ -334,14 +329,13 @@ std::vector<std::string> RoadDriver::CheckNothingLost() const {
   for (const auto& observer : _Observers) {
     add(faults, CheckObserverInvariants(*observer, false));
     for (const VisSGOccurrenceNode* node : observer->GetNodes())
-      if (auto* feature = static_cast<KELRbaStickerFeature*>(
-              node->GetFeature(KELRbaStickerFeature::FeatureFlag)))
+      if (KELRbaStickerFeature* feature = StickerFeatureAt(node))
         for (KELListPtrKELBaseUnknown* list : {feature->GetStickers(), feature->GetFaceStickers()})
           if (list) {
             for (int position = 1; position <= list->Size(); ++position)
               for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker)
                 holds[sticker] += (*list)[position] == _Stickers[sticker];
-            DisposeList(list);
+            DisposeOfStickerList(list);
           }
   }
   CheckStickerReferences(holds, "", faults);
@@ -374,9 +368,7 @@ void RoadDriver::CallBack(const OperationPlan& operation) {
   RecordingObserver& observer = *_Observers[operation.observer];
   std::vector<KELRbaStickerFeature*> features;
   for (VisSGOccurrenceNode* node : observer.GetNodes())
-    if (auto* feature =
-            static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag)))
-      features.push_back(feature);
+    if (KELRbaStickerFeature* feature = StickerFeatureAt(node)) features.push_back(feature);
   if (!features.empty()) {
     const OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
     features.front()->GetStack(stack.get());

@@ -30,7 +30,7 @@ CountingSticker* StickerPool::Make(const std::string& name) {
   return sticker;
 }
 
-void StickerListDisposer::operator()(KELListPtrKELBaseUnknown* list) const {
+void DisposeOfStickerList(KELListPtrKELBaseUnknown* list) {
   const int count = list->Size();
   for (int position = 1; position <= count; ++position)
     if (KELBaseUnknown* sticker = (*list)[position]) sticker->Release();

@@ -50,9 +50,11 @@ class StickerPool {
   std::vector<CountingSticker*> _Stickers;
 };
 
-// Disposes of a list the way every owner of a sticker list must.
+// Disposes of a list the way every owner of a sticker list must: releases
+// each non-null element, then deletes the list.
+void DisposeOfStickerList(KELListPtrKELBaseUnknown* list);
 struct StickerListDisposer {
-  void operator()(KELListPtrKELBaseUnknown* list) const;
+  void operator()(KELListPtrKELBaseUnknown* list) const { DisposeOfStickerList(list); }
 };
 using OwnedStickerList = std::unique_ptr<KELListPtrKELBaseUnknown, StickerListDisposer>;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "KELRbaStickerFeature.h"
+#include "StickerFeatureAt.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
@@ -46,7 +47,7 @@ StickerRep* StickerScene::Rep(const std::string& name, std::initializer_list<KEL
 
 RecordingObserver& StickerScene::Observe(KELRep* root) {
   _Observer = std::make_unique<RecordingObserver>(*root, &log);
-  _Observer->RegisterHandler(6, &handler);
+  _Observer->RegisterHandler(KELRbaStickerFeature::FeatureId, &handler);
   for (StickerRep* rep : _Reps) rep->SetLog(&log);
   return *_Observer;
 }
@@ -61,26 +62,20 @@ VisSGOccurrenceNode* StickerScene::Materialise(KELRep* rep, VisSGOccurrenceNode*
   return _Observer->VisSGObserver::CreateNewNodeForRep(*father, *rep, nullptr);
 }
 
-KELRbaStickerFeature* StickerScene::FeatureAt(const VisSGOccurrenceNode* node) {
-  return node ? static_cast<KELRbaStickerFeature*>(
-                    node->GetFeature(KELRbaStickerFeature::FeatureFlag))
-              : nullptr;
-}
-
 std::optional<std::vector<KELBaseUnknown*>> StickerScene::ObjectStickersAt(
     const VisSGOccurrenceNode* node) {
-  KELRbaStickerFeature* feature = FeatureAt(node);
+  KELRbaStickerFeature* feature = StickerFeatureAt(node);
   return feature ? takeElements(feature->GetStickers()) : std::nullopt;
 }
 
 std::optional<std::vector<KELBaseUnknown*>> StickerScene::FaceStickersAt(
     const VisSGOccurrenceNode* node) {
-  KELRbaStickerFeature* feature = FeatureAt(node);
+  KELRbaStickerFeature* feature = StickerFeatureAt(node);
   return feature ? takeElements(feature->GetFaceStickers()) : std::nullopt;
 }
 
 std::vector<KELBaseUnknown*> StickerScene::StackAt(const VisSGOccurrenceNode* node) {
-  KELRbaStickerFeature* feature = FeatureAt(node);
+  KELRbaStickerFeature* feature = StickerFeatureAt(node);
   if (!feature) return {};
   OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
   feature->GetStack(stack.get());

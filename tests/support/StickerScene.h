@@ -49,7 +49,6 @@ class StickerScene {
   // Destroys the observer (erasing its features) before the scene ends.
   void StopObserving() { _Observer.reset(); }
 
-  static KELRbaStickerFeature* FeatureAt(const VisSGOccurrenceNode* node);
   // The feature's lists, or nullopt where it records none.
   static std::optional<std::vector<KELBaseUnknown*>> ObjectStickersAt(
       const VisSGOccurrenceNode* node);
