@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "KELRep.h"
+#include "VisSGObserver.h"
 #include "VisSGOccurrenceNode.h"
 
 VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
@@ -19,16 +20,31 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
   for (ShownRep& shown : _Shown) {
     KELRep* rep = shown._Rep;
     rep->AddRef();
-    VisSGOccurrenceHook::Attach(*rep, shown._Entry, shown._Payloads);
+    VisSGOccurrenceHook::Attach(*rep, shown._Room, shown._Entry, shown._Payloads);
   }
 }
 
 VisSGOccurrenceTree::~VisSGOccurrenceTree() {
   for (ShownRep& shown : _Shown) {
     KELRep* rep = shown._Rep;
-    VisSGOccurrenceHook::Detach(*rep, shown._Entry, shown._Payloads);
+    VisSGOccurrenceHook* standIn = rep->_Hook == &shown._Room ? StandInFor(shown) : nullptr;
+    VisSGOccurrenceHook::Detach(*rep, shown._Room, shown._Entry, shown._Payloads, standIn);
     rep->Release();
   }
+}
+
+// The room of another tree's record of the rep among those the hook that
+// this tree lends links, or null. Records that are no tree's are skipped.
+VisSGOccurrenceHook* VisSGOccurrenceTree::StandInFor(const ShownRep& shown) const {
+  for (const VisSGObserverPayloads* record = shown._Room._FirstPayloads; record;
+       record = record->_Next) {
+    if (!record->_Observer || record->_Observer == &_Observer) continue;
+    const VisSGOccurrenceTree* tree = record->_Observer->_Tree.get();
+    if (ShownRep* other = tree ? tree->OwnerOf(*record) : nullptr;
+        other && other->_Rep == shown._Rep)
+      return &other->_Room;
+  }
+  return nullptr;
 }
 
 // Depth first without recursion, so that deep rep trees cost no stack.
