@@ -19,7 +19,7 @@ struct KELRepChildren {
 // it was given, and drops them when it is destroyed. It answers
 // KELIRdgObject and KELIRdgGeometry as its sticker source says.
 //
-// What every walk step reads (the virtual table, the hook, the sticker
+// What every walk step reads (the virtual table, the hook pointer, the sticker
 // record's presence, the children) lies in the rep's first 64 bytes. Reps
 // are not aligned beyond what `new` gives: over-aligned blocks cost more
 // heap and scatter the scene (see docs/benchmarks.md). Most reps have no

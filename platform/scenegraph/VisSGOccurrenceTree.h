@@ -70,7 +70,7 @@ class VisSGOccurrenceTree {
   // What the tree keeps for each rep it shows. The payload record comes
   // first, so that a record found in a hook leads back to it; the room for
   // the rep's hook next to it, so that with one observer the step from rep
-  // to record reads one block. The entry, which walks do not read, last.
+  // to record reads one block.
   struct ShownRep {
     VisSGObserverPayloads _Payloads;
     VisSGOccurrenceHook _Room;  // the rep's hook while this tree lends it
@@ -81,7 +81,6 @@ class VisSGOccurrenceTree {
     VisSGPayloadEntry* _LastPayload;
     int _FirstOccurrence;  // the rep's occurrences: _ByRep[_FirstOccurrence, _EndOccurrence)
     int _EndOccurrence;
-    VisSGObserverEntry _Entry;
   };
 
   int MaterialisedAncestor(int position) const;
@@ -113,6 +112,9 @@ class VisSGOccurrenceTree {
   // In order of first occurrence; the hooks point into them, so nothing is
   // added once the tree is unfolded.
   std::vector<ShownRep> _Shown;
+  // The observer's entries in the reps' hooks, in the order of _Shown: walks
+  // do not read them, so they stay out of the records.
+  std::vector<VisSGObserverEntry> _Entries;
   // Positions in _Shown plus one by rep (0: empty slot), open addressing.
   // Find goes through the rep's hook first and needs this only for reps
   // whose hook does not lead to their record.
