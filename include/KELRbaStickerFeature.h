@@ -14,6 +14,17 @@
 // delete the list); a list passed to a setter or to GetStack stays the
 // caller's. A null list (nothing recorded) differs from an empty one.
 //
+// Who holds what, for a sticker `s` that starts with one reference, the caller's:
+//   KELListPtrKELBaseUnknown mine(0);
+//   s->AddRef(); mine.Append(s);      // the caller's list holds one: 2
+//   feature.SetStickers(&mine);       // the feature takes its own copy: 3
+//   KELListPtrKELBaseUnknown* copy = feature.GetStickers();  // a new list: 4
+//   KELListPtrKELBaseUnknown stack(0);
+//   feature.GetStack(&stack);         // appended with one each: 5
+// The caller releases the elements of `mine`, `copy` and `stack` and deletes
+// `copy`: back to 2, the caller's first one and the feature's, which goes
+// when the feature is destroyed or its object stickers are replaced.
+//
 // The father link owns nothing. When a feature is destroyed, the features
 // linked to it are re-linked to its own father, so no link ever dangles and
 // their stacks read as if the destroyed feature had contributed nothing. The
@@ -32,7 +43,7 @@ class KELRBAOBSERVER_EXPORT KELRbaStickerFeature : public VisSGOccurrenceFeature
   // New copies, or null when no list is recorded.
   KELListPtrKELBaseUnknown* GetStickers();
   KELListPtrKELBaseUnknown* GetFaceStickers();
-  // Release the held list, then record a copy of `stickers` (or nothing).
+  // Replace the held list with a copy of `stickers` (or with nothing).
   void SetStickers(KELListPtrKELBaseUnknown* stickers);
   void SetFaceStickers(KELListPtrKELBaseUnknown* stickers);
   void SetFather(KELRbaStickerFeature* father);

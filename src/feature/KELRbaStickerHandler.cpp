@@ -1,3 +1,4 @@
+// UpdateFeature and UpdateFeature_Recurse, the update walk, are in StickerUpdateWalk.cpp.
 #include "KELRbaStickerHandler.h"
 
 #include <memory>
