@@ -4,10 +4,10 @@
 
 #include "KELBaseUnknown.h"
 #include "KELRepStickerSource.h"
-#include "VisSGOccurrenceHook.h"
 
 class KELListPtrKELBaseUnknown;
 class KELRep;
+class VisSGOccurrenceHook;
 
 // A rep's children: the count first, then the array of child reps.
 struct KELRepChildren {
@@ -19,7 +19,7 @@ struct KELRepChildren {
 // it was given, and drops them when it is destroyed. It answers
 // KELIRdgObject and KELIRdgGeometry as its sticker source says.
 //
-// What every walk step reads (the virtual table, the hook, the sticker
+// What every walk step reads (the virtual table, the hook pointer, the sticker
 // record's presence, the children) lies in the rep's first 64 bytes. Reps
 // are not aligned beyond what `new` gives: over-aligned blocks cost more
 // heap and scatter the scene (see docs/benchmarks.md). Most reps have no
@@ -50,11 +50,9 @@ class KELRep : public KELBaseUnknown {
 
   // Made on first call.
   KELRepStickerSource& GetStickerSource();
-  // The hook that observers give the rep while it has none.
-  VisSGOccurrenceHook& OwnHook() { return _OwnHook; }
 
-  // Null while no observer shows the rep. Observers set it, to the rep's own
-  // hook when it has none, and take that off again once it links nothing.
+  // Null while no observer shows the rep. The scene graph sets it and keeps
+  // the hook's storage; the rep only carries the pointer.
   VisSGOccurrenceHook* _Hook;
 
  protected:
@@ -66,6 +64,5 @@ class KELRep : public KELBaseUnknown {
   // Its array is the rep's own, _ChildCapacity long.
   KELRepChildren _Children;
   std::unique_ptr<Stickers> _Stickers;  // null: answers neither interface
-  VisSGOccurrenceHook _OwnHook;
   int _ChildCapacity;
 };

@@ -67,6 +67,10 @@ class VisSGObserver {
   void ClearUpdateNotifications() { _Notifications.clear(); }
 
  private:
+  // A tree that leaves a rep hands the rep's hook to the tree of another
+  // observer that shows it.
+  friend class VisSGOccurrenceTree;
+
   static constexpr unsigned int kFeatureIds = 32;
 
   std::unique_ptr<VisSGOccurrenceTree> _Tree;

@@ -32,18 +32,21 @@ const VisSGCompactList* VisSGOccurrenceHook::GetPayloads(VisSGObserver* observer
   return nullptr;
 }
 
-void VisSGOccurrenceHook::Attach(KELRep& rep, VisSGObserverEntry& entry,
+void VisSGOccurrenceHook::Attach(KELRep& rep, VisSGOccurrenceHook& room, VisSGObserverEntry& entry,
                                  VisSGObserverPayloads& payloads) {
-  if (!rep._Hook) rep._Hook = &rep.OwnHook();
+  if (!rep._Hook) rep._Hook = &room;
   append(rep._Hook->_FirstObserver, entry);
   append(rep._Hook->_FirstPayloads, payloads);
 }
 
-void VisSGOccurrenceHook::Detach(KELRep& rep, VisSGObserverEntry& entry,
-                                 VisSGObserverPayloads& payloads) {
+void VisSGOccurrenceHook::Detach(KELRep& rep, VisSGOccurrenceHook& room, VisSGObserverEntry& entry,
+                                 VisSGObserverPayloads& payloads, VisSGOccurrenceHook* standIn) {
   VisSGOccurrenceHook* hook = rep._Hook;
   if (!hook) return;
   unlink(hook->_FirstObserver, entry);
   unlink(hook->_FirstPayloads, payloads);
-  if (hook == &rep.OwnHook() && !hook->_FirstObserver && !hook->_FirstPayloads) rep._Hook = nullptr;
+  if (hook != &room) return;
+  if (standIn) *standIn = room;
+  room = VisSGOccurrenceHook();
+  rep._Hook = standIn;
 }

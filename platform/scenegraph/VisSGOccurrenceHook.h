@@ -30,21 +30,22 @@ struct VisSGObserverPayloads {
 
 // A rep's link to the observers that show it. The first member heads the
 // singly linked list of observers. The entries and payload records belong to
-// the observers; the hook only links them.
+// the observers; the hook only links them. Its storage is lent by an observer
+// too (see Attach); a copy carries the two lists, so the hook can move.
 class VisSGOccurrenceHook {
  public:
-  VisSGOccurrenceHook() = default;
-  VisSGOccurrenceHook(const VisSGOccurrenceHook&) = delete;
-  VisSGOccurrenceHook& operator=(const VisSGOccurrenceHook&) = delete;
-
   // The rep's nodes in `observer`, or null when the observer does not show it.
   const VisSGCompactList* GetPayloads(VisSGObserver* observer) const;
 
   // Appends an observer's entry and payload record to the rep's hook; a rep
-  // without hook gets its own (see KELRep::OwnHook).
-  static void Attach(KELRep& rep, VisSGObserverEntry& entry, VisSGObserverPayloads& payloads);
-  // Unlinks them again; the rep's own hook is taken off once it links nothing.
-  static void Detach(KELRep& rep, VisSGObserverEntry& entry, VisSGObserverPayloads& payloads);
+  // without hook is given `room`, the observer's storage for it.
+  static void Attach(KELRep& rep, VisSGOccurrenceHook& room, VisSGObserverEntry& entry,
+                     VisSGObserverPayloads& payloads);
+  // Unlinks them again. When the rep's hook is `room`, it moves to
+  // `standIn`, the room of another observer that shows the rep; without one
+  // the rep is left without hook. Allocates nothing.
+  static void Detach(KELRep& rep, VisSGOccurrenceHook& room, VisSGObserverEntry& entry,
+                     VisSGObserverPayloads& payloads, VisSGOccurrenceHook* standIn);
 
   VisSGObserverEntry* _FirstObserver = nullptr;
   VisSGObserverPayloads* _FirstPayloads = nullptr;

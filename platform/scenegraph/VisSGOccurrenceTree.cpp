@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "KELRep.h"
+#include "VisSGObserver.h"
 #include "VisSGOccurrenceNode.h"
 
 VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
@@ -16,19 +17,36 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
   BuildIndex();
   // Before any rep is held or hooked: a failed allocation then leaves none.
   Materialise(0, _Shown.front());
-  for (ShownRep& shown : _Shown) {
+  for (std::size_t at = 0; at < _Shown.size(); ++at) {
+    ShownRep& shown = _Shown[at];
     KELRep* rep = shown._Rep;
     rep->AddRef();
-    VisSGOccurrenceHook::Attach(*rep, shown._Entry, shown._Payloads);
+    VisSGOccurrenceHook::Attach(*rep, shown._Room, _Entries[at], shown._Payloads);
   }
 }
 
 VisSGOccurrenceTree::~VisSGOccurrenceTree() {
-  for (ShownRep& shown : _Shown) {
+  for (std::size_t at = 0; at < _Shown.size(); ++at) {
+    ShownRep& shown = _Shown[at];
     KELRep* rep = shown._Rep;
-    VisSGOccurrenceHook::Detach(*rep, shown._Entry, shown._Payloads);
+    VisSGOccurrenceHook* standIn = rep->_Hook == &shown._Room ? StandInFor(shown) : nullptr;
+    VisSGOccurrenceHook::Detach(*rep, shown._Room, _Entries[at], shown._Payloads, standIn);
     rep->Release();
   }
+}
+
+// The room of another tree's record of the rep among those the hook that
+// this tree lends links, or null. Records that are no tree's are skipped.
+VisSGOccurrenceHook* VisSGOccurrenceTree::StandInFor(const ShownRep& shown) const {
+  for (const VisSGObserverPayloads* record = shown._Room._FirstPayloads; record;
+       record = record->_Next) {
+    if (!record->_Observer || record->_Observer == &_Observer) continue;
+    const VisSGOccurrenceTree* tree = record->_Observer->_Tree.get();
+    if (ShownRep* other = tree ? tree->OwnerOf(*record) : nullptr;
+        other && other->_Rep == shown._Rep)
+      return &other->_Room;
+  }
+  return nullptr;
 }
 
 // Depth first without recursion, so that deep rep trees cost no stack.
@@ -46,7 +64,6 @@ void VisSGOccurrenceTree::Unfold(KELRep& root) {
     if (firstOccurrence) {
       ShownRep& shown = _Shown.emplace_back();
       shown._Rep = rep;
-      shown._Entry = {nullptr, &_Observer};
       shown._Payloads = {nullptr, &_Observer, {nullptr}};
       shown._LastPayload = nullptr;
       shown._FirstNode = nullptr;
@@ -64,6 +81,7 @@ void VisSGOccurrenceTree::Unfold(KELRep& root) {
   // Nothing is added from here on: no unused capacity is kept.
   _Occurrences.shrink_to_fit();
   _Shown.shrink_to_fit();
+  _Entries.assign(_Shown.size(), VisSGObserverEntry{nullptr, &_Observer});
   // Each rep's slice of _ByRep, then the occurrences into their slices.
   std::vector<int> next(_Shown.size() + 1, 0);
   for (int shown : shownOf) ++next[shown + 1];

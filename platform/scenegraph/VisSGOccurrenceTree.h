@@ -20,7 +20,9 @@ class VisSGObserver;
 //
 // The tree shows the rep tree as it is when the tree is built. It holds one
 // reference on every rep it shows and links the observer into each rep's
-// hook. It owns the nodes; whoever owns the tree erases their features first.
+// hook, lending the hook's storage to a rep that has none; when it goes, the
+// tree of another observer that shows the rep takes the hook over. It owns
+// the nodes; whoever owns the tree erases their features first.
 class VisSGOccurrenceTree {
  public:
   VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root);
@@ -66,23 +68,26 @@ class VisSGOccurrenceTree {
   };
 
   // What the tree keeps for each rep it shows. The payload record comes
-  // first, so that a record found in a hook leads back to it.
+  // first, so that a record found in a hook leads back to it; the room for
+  // the rep's hook next to it, so that with one observer the step from rep
+  // to record reads one block.
   struct ShownRep {
     VisSGObserverPayloads _Payloads;
+    VisSGOccurrenceHook _Room;  // the rep's hook while this tree lends it
     KELRep* _Rep;
-    VisSGObserverEntry _Entry;
-    VisSGPayloadEntry* _LastPayload;
-    int _FirstOccurrence;  // the rep's occurrences: _ByRep[_FirstOccurrence, _EndOccurrence)
-    int _EndOccurrence;
     // The node of the rep's first materialised occurrence, or null. Most
     // reps have one node in all: the look-up then needs no index.
     MaterialisedNode* _FirstNode;
+    VisSGPayloadEntry* _LastPayload;
+    int _FirstOccurrence;  // the rep's occurrences: _ByRep[_FirstOccurrence, _EndOccurrence)
+    int _EndOccurrence;
   };
 
   int MaterialisedAncestor(int position) const;
   VisSGOccurrenceNode* FatherNodeOf(int position) const;
   ShownRep* Find(const KELRep& rep) const;
   ShownRep* OwnerOf(const VisSGObserverPayloads& record) const;
+  VisSGOccurrenceHook* StandInFor(const ShownRep& shown) const;
   void Unfold(KELRep& root);
   void BuildIndex();
   VisSGOccurrenceNode* Materialise(int position, ShownRep& shown);
@@ -107,6 +112,9 @@ class VisSGOccurrenceTree {
   // In order of first occurrence; the hooks point into them, so nothing is
   // added once the tree is unfolded.
   std::vector<ShownRep> _Shown;
+  // The observer's entries in the reps' hooks, in the order of _Shown: walks
+  // do not read them, so they stay out of the records.
+  std::vector<VisSGObserverEntry> _Entries;
   // Positions in _Shown plus one by rep (0: empty slot), open addressing.
   // Find goes through the rep's hook first and needs this only for reps
   // whose hook does not lead to their record.

@@ -109,6 +109,65 @@ TEST(PlatformObserver, ShowsItsRepsThroughTheirHooksAndHoldsThemUntilItGoes) {
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
 }
 
+std::vector<const VisSGObserver*> listedObservers(const KELRep* rep) {
+  std::vector<const VisSGObserver*> observers;
+  for (const VisSGObserverEntry* entry = rep->_Hook->_FirstObserver; entry; entry = entry->_Next)
+    observers.push_back(entry->_Observer);
+  return observers;
+}
+
+// The first observer lends the reps their hooks. When it goes first, each
+// hook moves to an observer that still shows the rep, with every record it
+// links, the test's own among them; the last one takes the hook off.
+TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
+  const int liveBefore = KELLiveComponentCount();
+  {
+    Reps reps;
+    KELRep* leaf = reps.Make();
+    KELRep* root = reps.Make({leaf});
+    VisSGObserver bystander(*reps.Make());
+    auto first = std::make_unique<VisSGObserver>(*root);
+    auto second = std::make_unique<VisSGObserver>(*root);
+    auto third = std::make_unique<VisSGObserver>(*root);
+    VisSGOccurrenceNode* secondLeaf =
+        second->CreateNewNodeForRep(*second->GetRootNode(), *leaf, nullptr);
+    VisSGOccurrenceNode* thirdLeaf =
+        third->CreateNewNodeForRep(*third->GetRootNode(), *leaf, nullptr);
+    ASSERT_NE(secondLeaf, nullptr);
+    ASSERT_NE(thirdLeaf, nullptr);
+    // A record that is no observer's, ahead of the observers' ones.
+    VisSGPayloadEntry foreignEntry{nullptr, nullptr};
+    VisSGObserverPayloads foreign{leaf->_Hook->_FirstPayloads, &bystander, {&foreignEntry}};
+    leaf->_Hook->_FirstPayloads = &foreign;
+
+    first.reset();
+    ASSERT_NE(leaf->_Hook, nullptr);
+    ASSERT_NE(root->_Hook, nullptr);
+    EXPECT_EQ(listedObservers(leaf),
+              (std::vector<const VisSGObserver*>{second.get(), third.get()}));
+    EXPECT_EQ(leaf->_Hook->GetPayloads(&bystander), &foreign._Payloads);
+    EXPECT_EQ(payloads(root, *second), std::vector<VisSGOccurrenceNode*>{second->GetRootNode()});
+    EXPECT_EQ(payloads(leaf, *second), std::vector<VisSGOccurrenceNode*>{secondLeaf});
+    EXPECT_EQ(payloads(leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
+    EXPECT_EQ(second->FindNodeWithFather(*leaf, second->GetRootNode()), secondLeaf);
+    EXPECT_EQ(fathers(*third, leaf), Nodes{third->GetRootNode()});
+
+    second.reset();
+    ASSERT_NE(leaf->_Hook, nullptr);
+    EXPECT_EQ(listedObservers(leaf), std::vector<const VisSGObserver*>{third.get()});
+    EXPECT_EQ(leaf->_Hook->GetPayloads(&bystander), &foreign._Payloads);
+    EXPECT_EQ(payloads(leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
+    EXPECT_EQ(third->FindNodeWithFather(*leaf, third->GetRootNode()), thirdLeaf);
+
+    third.reset();
+    EXPECT_EQ(leaf->_Hook, nullptr) << "no observer shows it: its hook goes, the test's record too";
+    EXPECT_EQ(root->_Hook, nullptr);
+    root->AddRef();
+    EXPECT_EQ(root->Release(), 1u);
+  }
+  EXPECT_EQ(KELLiveComponentCount(), liveBefore);
+}
+
 TEST(PlatformObserver, FatherNodesFollowTheNearestMaterialisedAncestor) {
   Reps reps;
   KELRep* c = reps.Make();
