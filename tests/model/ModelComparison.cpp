@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "CountingSticker.h"
+#include "HookListing.h"
 #include "KELRbaStickerFeature.h"
 #include "KELRep.h"
 #include "StickerFeatureAt.h"
 #include "StickerFeatureTestOnlyAccess.h"
 #include "VisSGObserver.h"
-#include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
@@ -123,13 +123,7 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
   for (std::size_t rep = 0; rep < objects.reps.size(); ++rep) {
     std::vector<VisSGOccurrenceNode*> want;
     for (int occurrence : expected.payloads[rep]) want.push_back(node(occurrence));
-    std::vector<VisSGOccurrenceNode*> have;
-    const VisSGOccurrenceHook* hook = objects.reps[rep]->_Hook;
-    const VisSGCompactList* payloads = hook ? hook->GetPayloads(&observer) : nullptr;
-    for (const VisSGPayloadEntry* entry = payloads ? payloads->_First : nullptr; entry;
-         entry = entry->_Next)
-      have.push_back(entry->_Node);
-    if (have != want)
+    if (NodesListedFor(*objects.reps[rep], observer) != want)
       differences.push_back(prefix + "rep " + std::to_string(rep) + " has other nodes");
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CountingSticker.h"
+#include "HookListing.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELIRbaObserverNotifier.h"
@@ -16,7 +17,6 @@
 #include "KELRbaStickerHandler.h"
 #include "KELSurfacicRep.h"
 #include "VisSGObserver.h"
-#include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 
 // The whole road through a module loaded at run time, as a host loads it:
@@ -59,16 +59,6 @@ KELLong ReferencesOf(KELBaseUnknown* component) {
   const KELLong references = static_cast<KELLong>(component->AddRef()) - 1;
   component->Release();
   return references;
-}
-
-// The rep's nodes in `observer`.
-std::vector<VisSGOccurrenceNode*> NodesOf(KELRep* rep, VisSGObserver& observer) {
-  std::vector<VisSGOccurrenceNode*> nodes;
-  const VisSGCompactList* payloads = rep->_Hook ? rep->_Hook->GetPayloads(&observer) : nullptr;
-  for (VisSGPayloadEntry* entry = payloads ? payloads->_First : nullptr; entry;
-       entry = entry->_Next)
-    nodes.push_back(entry->_Node);
-  return nodes;
 }
 
 TEST(ModuleLoad, RegistersTheNotifierOnceAndMakesNoTieClass) {
@@ -158,7 +148,7 @@ class ModuleRoad : public ::testing::Test {
   int NodesWithFeature(KELRep* rep) {
     int count = 0;
     for (auto& view : views)
-      for (VisSGOccurrenceNode* node : NodesOf(rep, *view.observer))
+      for (VisSGOccurrenceNode* node : NodesListedFor(*rep, *view.observer))
         if (node->GetFeatureMask() & kStickerFlag) ++count;
     return count;
   }

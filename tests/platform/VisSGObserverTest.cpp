@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "HookListing.h"
 #include "KEL3DBagRep.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceFeature.h"
@@ -61,14 +62,6 @@ struct Reps {
   std::vector<KELRep*> held;
 };
 
-std::vector<VisSGOccurrenceNode*> payloads(KELRep* rep, VisSGObserver& observer) {
-  std::vector<VisSGOccurrenceNode*> nodes;
-  const VisSGCompactList* list = rep->_Hook ? rep->_Hook->GetPayloads(&observer) : nullptr;
-  for (const VisSGPayloadEntry* entry = list ? list->_First : nullptr; entry; entry = entry->_Next)
-    nodes.push_back(entry->_Node);
-  return nodes;
-}
-
 Nodes fathers(VisSGObserver& observer, KELRep* rep) {
   Nodes found;
   observer.FindFatherNodes(*rep, found);
@@ -94,9 +87,10 @@ TEST(PlatformObserver, ShowsItsRepsThroughTheirHooksAndHoldsThemUntilItGoes) {
 
       ASSERT_NE(first.GetRootNode(), nullptr);
       EXPECT_EQ(first.GetRootNode()->_Parent, nullptr);
-      EXPECT_EQ(payloads(root, first), std::vector<VisSGOccurrenceNode*>{first.GetRootNode()});
+      EXPECT_EQ(NodesListedFor(*root, first),
+                std::vector<VisSGOccurrenceNode*>{first.GetRootNode()});
       ASSERT_NE(leaf->_Hook->GetPayloads(&first), nullptr);
-      EXPECT_TRUE(payloads(leaf, first).empty()) << "only the root node exists at first";
+      EXPECT_TRUE(NodesListedFor(*leaf, first).empty()) << "only the root node exists at first";
 
       root->AddRef();
       EXPECT_EQ(root->Release(), 3u) << "the test's reference and one per observer";
@@ -107,13 +101,6 @@ TEST(PlatformObserver, ShowsItsRepsThroughTheirHooksAndHoldsThemUntilItGoes) {
     EXPECT_EQ(root->Release(), 1u);
   }
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
-}
-
-std::vector<const VisSGObserver*> listedObservers(const KELRep* rep) {
-  std::vector<const VisSGObserver*> observers;
-  for (const VisSGObserverEntry* entry = rep->_Hook->_FirstObserver; entry; entry = entry->_Next)
-    observers.push_back(entry->_Observer);
-  return observers;
 }
 
 // The first observer lends the reps their hooks. When it goes first, each
@@ -143,20 +130,21 @@ TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
     first.reset();
     ASSERT_NE(leaf->_Hook, nullptr);
     ASSERT_NE(root->_Hook, nullptr);
-    EXPECT_EQ(listedObservers(leaf),
+    EXPECT_EQ(ObserversListedIn(*leaf->_Hook),
               (std::vector<const VisSGObserver*>{second.get(), third.get()}));
     EXPECT_EQ(leaf->_Hook->GetPayloads(&bystander), &foreign._Payloads);
-    EXPECT_EQ(payloads(root, *second), std::vector<VisSGOccurrenceNode*>{second->GetRootNode()});
-    EXPECT_EQ(payloads(leaf, *second), std::vector<VisSGOccurrenceNode*>{secondLeaf});
-    EXPECT_EQ(payloads(leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
+    EXPECT_EQ(NodesListedFor(*root, *second),
+              std::vector<VisSGOccurrenceNode*>{second->GetRootNode()});
+    EXPECT_EQ(NodesListedFor(*leaf, *second), std::vector<VisSGOccurrenceNode*>{secondLeaf});
+    EXPECT_EQ(NodesListedFor(*leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
     EXPECT_EQ(second->FindNodeWithFather(*leaf, second->GetRootNode()), secondLeaf);
     EXPECT_EQ(fathers(*third, leaf), Nodes{third->GetRootNode()});
 
     second.reset();
     ASSERT_NE(leaf->_Hook, nullptr);
-    EXPECT_EQ(listedObservers(leaf), std::vector<const VisSGObserver*>{third.get()});
+    EXPECT_EQ(ObserversListedIn(*leaf->_Hook), std::vector<const VisSGObserver*>{third.get()});
     EXPECT_EQ(leaf->_Hook->GetPayloads(&bystander), &foreign._Payloads);
-    EXPECT_EQ(payloads(leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
+    EXPECT_EQ(NodesListedFor(*leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
     EXPECT_EQ(third->FindNodeWithFather(*leaf, third->GetRootNode()), thirdLeaf);
 
     third.reset();
@@ -219,7 +207,7 @@ TEST(PlatformObserver, ASharedRepHasOneNodePerOccurrencePath) {
   EXPECT_EQ(fathers(observer, shared), (Nodes{leftNode, rightNode}));
   EXPECT_EQ(observer.FindNodeWithFather(*shared, leftNode), viaRootFirst);
   EXPECT_EQ(observer.FindNodeWithFather(*shared, rightNode), viaRootSecond);
-  EXPECT_EQ(payloads(shared, observer),
+  EXPECT_EQ(NodesListedFor(*shared, observer),
             (std::vector<VisSGOccurrenceNode*>{viaRootFirst, viaRootSecond}))
       << "payloads in order of creation";
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "HookListing.h"
 #include "KEL3DBagRep.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceHook.h"
@@ -19,13 +20,6 @@ struct Link {
   VisSGObserverEntry entry;
   VisSGObserverPayloads payloads;
 };
-
-std::vector<const VisSGObserver*> observersOf(const VisSGOccurrenceHook& hook) {
-  std::vector<const VisSGObserver*> observers;
-  for (const VisSGObserverEntry* entry = hook._FirstObserver; entry; entry = entry->_Next)
-    observers.push_back(entry->_Observer);
-  return observers;
-}
 
 std::vector<const VisSGObserverPayloads*> recordsOf(const VisSGOccurrenceHook& hook) {
   std::vector<const VisSGObserverPayloads*> records;
@@ -69,7 +63,8 @@ TEST(OccurrenceHook, TheFirstAttachLendsItsRoomAndLaterOnesAppend) {
 
   ASSERT_EQ(scene.rep->_Hook, &a.room);
   EXPECT_TRUE(isEmpty(b.room)) << "a rep with a hook takes no other room";
-  EXPECT_EQ(observersOf(a.room), (std::vector<const VisSGObserver*>{&scene.first, &scene.second}));
+  EXPECT_EQ(ObserversListedIn(a.room),
+            (std::vector<const VisSGObserver*>{&scene.first, &scene.second}));
   EXPECT_EQ(a.room.GetPayloads(&scene.first), &a.payloads._Payloads);
   EXPECT_EQ(a.room.GetPayloads(&scene.second), &b.payloads._Payloads);
   EXPECT_EQ(a.room.GetPayloads(&scene.third), nullptr);
@@ -112,7 +107,7 @@ TEST(OccurrenceHook, DetachingMovesTheLentRoomToTheStandInOrTakesItOff) {
     } else {
       const Link& staying = c.lenderDetaches ? b : a;
       ASSERT_EQ(scene.rep->_Hook, c.lenderDetaches ? &t.room : &a.room);
-      EXPECT_EQ(observersOf(*scene.rep->_Hook),
+      EXPECT_EQ(ObserversListedIn(*scene.rep->_Hook),
                 (std::vector<const VisSGObserver*>{staying.entry._Observer, &scene.third}));
       EXPECT_EQ(recordsOf(*scene.rep->_Hook),
                 (std::vector<const VisSGObserverPayloads*>{&staying.payloads, &t.payloads}));
