@@ -103,9 +103,17 @@ TEST(PlatformObserver, ShowsItsRepsThroughTheirHooksAndHoldsThemUntilItGoes) {
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
 }
 
-// The first observer lends the reps their hooks. When it goes first, each
-// hook moves to an observer that still shows the rep, with every record it
-// links, the test's own among them; the last one takes the hook off.
+unsigned referencesOn(KELRep* rep) {
+  rep->AddRef();
+  return rep->Release();
+}
+
+// The first observer to show a rep lends it its hook. When that observer
+// goes first, the hook moves to the record of the rep in an observer that
+// still shows it, with every record it links, the test's own among them, and
+// never stays in the record that went; the last one takes the hook off. The
+// leaf is shown alone first, so its record lies elsewhere in that observer
+// than in the others.
 TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
   const int liveBefore = KELLiveComponentCount();
   {
@@ -113,6 +121,7 @@ TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
     KELRep* leaf = reps.Make();
     KELRep* root = reps.Make({leaf});
     VisSGObserver bystander(*reps.Make());
+    auto leafAlone = std::make_unique<VisSGObserver>(*leaf);
     auto first = std::make_unique<VisSGObserver>(*root);
     auto second = std::make_unique<VisSGObserver>(*root);
     auto third = std::make_unique<VisSGObserver>(*root);
@@ -126,10 +135,24 @@ TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
     VisSGPayloadEntry foreignEntry{nullptr, nullptr};
     VisSGObserverPayloads foreign{leaf->_Hook->_FirstPayloads, &bystander, {&foreignEntry}};
     leaf->_Hook->_FirstPayloads = &foreign;
+    EXPECT_EQ(referencesOn(leaf), 6u) << "the test's, the root's and one per observer";
 
+    const VisSGOccurrenceHook* lent = leaf->_Hook;
+    leafAlone.reset();
+    ASSERT_NE(leaf->_Hook, nullptr);
+    EXPECT_NE(leaf->_Hook, lent);
+    EXPECT_EQ(ObserversListedIn(*leaf->_Hook),
+              (std::vector<const VisSGObserver*>{first.get(), second.get(), third.get()}));
+    EXPECT_EQ(NodesListedFor(*leaf, *second), std::vector<VisSGOccurrenceNode*>{secondLeaf});
+    EXPECT_EQ(referencesOn(leaf), 5u);
+
+    const VisSGOccurrenceHook* lentToRoot = root->_Hook;
+    lent = leaf->_Hook;
     first.reset();
     ASSERT_NE(leaf->_Hook, nullptr);
     ASSERT_NE(root->_Hook, nullptr);
+    EXPECT_NE(leaf->_Hook, lent);
+    EXPECT_NE(root->_Hook, lentToRoot);
     EXPECT_EQ(ObserversListedIn(*leaf->_Hook),
               (std::vector<const VisSGObserver*>{second.get(), third.get()}));
     EXPECT_EQ(leaf->_Hook->GetPayloads(&bystander), &foreign._Payloads);
@@ -139,9 +162,12 @@ TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
     EXPECT_EQ(NodesListedFor(*leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
     EXPECT_EQ(second->FindNodeWithFather(*leaf, second->GetRootNode()), secondLeaf);
     EXPECT_EQ(fathers(*third, leaf), Nodes{third->GetRootNode()});
+    EXPECT_EQ(referencesOn(leaf), 4u);
 
+    lent = leaf->_Hook;
     second.reset();
     ASSERT_NE(leaf->_Hook, nullptr);
+    EXPECT_NE(leaf->_Hook, lent);
     EXPECT_EQ(ObserversListedIn(*leaf->_Hook), std::vector<const VisSGObserver*>{third.get()});
     EXPECT_EQ(leaf->_Hook->GetPayloads(&bystander), &foreign._Payloads);
     EXPECT_EQ(NodesListedFor(*leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
@@ -150,8 +176,8 @@ TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
     third.reset();
     EXPECT_EQ(leaf->_Hook, nullptr) << "no observer shows it: its hook goes, the test's record too";
     EXPECT_EQ(root->_Hook, nullptr);
-    root->AddRef();
-    EXPECT_EQ(root->Release(), 1u);
+    EXPECT_EQ(referencesOn(leaf), 2u) << "the test's and the root's";
+    EXPECT_EQ(referencesOn(root), 1u);
   }
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
 }
