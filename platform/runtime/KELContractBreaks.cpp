@@ -9,6 +9,8 @@ KELContractBreaks& KELRecordedContractBreaks() { return breaks; }
 
 void KELNoteListReadOutOfRange() { ++breaks._ListReadsOutOfRange; }
 
+void KELNoteEditDuringCallback() { ++breaks._EditsDuringCallbacks; }
+
 int KELLiveListCount() { return liveLists; }
 
 void KELNoteListMade() { ++liveLists; }

@@ -1,21 +1,27 @@
 #include "VisSGObserver.h"
 
+#include "VisSGCallbackScope.h"
 #include "VisSGOccurrenceFeatureGenericHandler.h"
 #include "VisSGOccurrenceNode.h"
-#include "VisSGOccurrenceTree.h"
 #include "VisSGOperationContext.h"
 
 VisSGObserver::VisSGObserver(KELRep& root)
-    : _Tree(std::make_unique<VisSGOccurrenceTree>(*this, root)) {}
+    : _Tree(std::make_unique<VisSGOccurrenceTree>(*this, _Disposal, root)) {}
+
+// The tree goes first, while the handlers are still registered.
+VisSGObserver::~VisSGObserver() { _Tree.reset(); }
 
 // Allocates nothing: a destructor must not fail.
-VisSGObserver::~VisSGObserver() {
-  const VisSGOperationContext context{this};
-  for (std::size_t position = 0; position < _Tree->NodeCount(); ++position) {
-    VisSGOccurrenceNode* node = _Tree->NodeAt(position);
-    for (unsigned int id = 0; id < kFeatureIds; ++id)
-      if (_Handlers[id] && node->GetFeature(1u << id)) _Handlers[id]->EraseFeature(context, *node);
-  }
+void VisSGObserver::NodeDisposal::NodeGoing(VisSGOccurrenceNode& node) {
+  const VisSGCallbackScope calling;
+  const VisSGOperationContext context{&_Observer};
+  if (VisSGOccurrenceNode* father = node._Parent)
+    for (VisSGOccurrenceFeatureGenericHandler* handler : _Observer._Handlers)
+      if (handler) handler->NotifyNodeDestruction(context, *father, node);
+  for (unsigned int id = 0; id < kFeatureIds; ++id)
+    if (VisSGOccurrenceFeatureGenericHandler* handler = _Observer._Handlers[id];
+        handler && node.GetFeature(1u << id))
+      handler->EraseFeature(context, node);
 }
 
 void VisSGObserver::FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) {
@@ -27,8 +33,14 @@ VisSGOccurrenceNode* VisSGObserver::FindNodeWithFather(KELRep& rep, VisSGOccurre
 }
 
 VisSGOccurrenceNode* VisSGObserver::CreateNewNodeForRep(VisSGOccurrenceNode& father, KELRep& rep,
-                                                        const VisSGOperationContext*) {
-  return _Tree->Materialise(father, rep);
+                                                        const VisSGOperationContext* context) {
+  VisSGOccurrenceNode* node = _Tree->Materialise(father, rep);
+  if (!node) return nullptr;
+  const VisSGCallbackScope calling;
+  const VisSGOperationContext own{this};
+  for (VisSGOccurrenceFeatureGenericHandler* handler : _Handlers)
+    if (handler) handler->NotifyChildCreation(context ? *context : own, *node);
+  return node;
 }
 
 void VisSGObserver::SendUpdateNotification(VisSGOccurrenceNode& node, unsigned int featureFlag) {
@@ -38,6 +50,7 @@ void VisSGObserver::SendUpdateNotification(VisSGOccurrenceNode& node, unsigned i
 void VisSGObserver::FeatureModified(KELRep& rep, const VisSGOccurrenceUpdateData& data) {
   VisSGOccurrenceFeatureGenericHandler* handler = GetHandler(data._FeatureId);
   if (!handler) return;
+  const VisSGCallbackScope walking;
   VisSGOccurrenceUpdateContext context;
   context._Observer = this;
   handler->UpdateFeature(context, rep);

@@ -238,6 +238,7 @@ int StickerModel::NodeWithFather(const Observer& observer, int rep, int father) 
 
 int StickerModel::Materialise(int observer, int father, int rep, unsigned int flags) {
   Observer& seen = _Observers[observer];
+  if (NodeWithFather(seen, rep, father) >= 0) return -1;
   for (int occurrence : seen.occurrencesOfRep[rep]) {
     if (seen.occurrences[occurrence].hasNode || FatherNode(observer, occurrence) != father)
       continue;

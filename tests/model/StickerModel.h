@@ -15,8 +15,9 @@
 // may carry a node; a node's father is the node of the nearest ancestor
 // occurrence that carries one. The observer's queries follow the order of
 // occurrences: the father nodes of a rep are the distinct fathers of its
-// occurrences, its node under a father is the first occurrence with a node
-// there, and a new node goes to the first occurrence without one there.
+// occurrences, its node under a father is the one occurrence with a node
+// there, and a new node goes to the first occurrence without one there, only
+// while the rep has no node there.
 class StickerModel {
  public:
   struct Feature {

@@ -455,8 +455,13 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   StickerRep* first = scene.Rep("C1");
   StickerRep* third = scene.Rep("C3");
   StickerRep* a = scene.Rep("A", {first, nullptr, third});
-  StickerRep* b = scene.Rep("B", {first});
-  for (StickerRep* rep : {first, third, a, b})
+  // B's children change behind the scene graph's back, as a platform's rep
+  // may while a walk reads them: edits through the rep are out of contract
+  // inside a walk.
+  auto* b = new ScriptedChildrenRep("B");
+  KELRep* bChildren[] = {first, late};
+  b->record = {1, bChildren};
+  for (StickerRep* rep : {first, third, a, static_cast<StickerRep*>(b)})
     rep->GiveObjectStickers({scene.Sticker(rep->Name())});
   RecordingObserver& observer = scene.Observe(scene.Rep("R", {a, b}));
   late->SetLog(&scene.log);
@@ -466,7 +471,7 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   observer.scriptedCreation = [&](VisSGOccurrenceNode& father, KELRep& rep) {
     VisSGOccurrenceNode* node = observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
     if (&rep == first && father._Parent && nodeOf(scene, b, father._Parent) == &father)
-      b->AddChild(late);
+      b->record._Count = 2;
     return node;
   };
   scene.Update(a);
@@ -477,7 +482,9 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   EXPECT_EQ(timesAsked(scene, "Late"), 1);
   EXPECT_EQ(observer.creations.back().rep, late);
   EXPECT_EQ(observer.creations.back().result, nullptr) << "its feature is placed nowhere";
+  b->GiveObjectStickers({});  // the scene counts the sources of its own reps only
   scene.ExpectReferencesMatchHolders();
+  b->Release();
 }
 
 TEST(UpdateWalk, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFather) {
@@ -559,9 +566,9 @@ TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
   RecordingObserver& observer = scene.Observe(scene.Rep("R"));
   // A hook whose payload list for the observer holds an entry without node.
   VisSGPayloadEntry entry{nullptr, nullptr};
-  VisSGObserverPayloads payloads{nullptr, &observer, {&entry}};
+  VisSGObserverEntry listed{nullptr, &observer, {&entry}};
   VisSGOccurrenceHook hook;
-  hook._FirstPayloads = &payloads;
+  hook._FirstObserver = &listed;
   rep->_Hook = &hook;
 
   scene.Update(rep);
