@@ -108,7 +108,7 @@ bool reaches(KELRep& from, const KELRep& target) {
 
 bool refusedInsideCallback() {
   if (!VisSGCallbackScope::AnyOpen()) return false;
-  KELNoteEditDuringCallback();
+  ++KELRecordedContractBreaks()._EditsDuringCallbacks;
   return true;
 }
 }  // namespace

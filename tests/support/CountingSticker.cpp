@@ -50,7 +50,7 @@ OwnedStickerList MakeStickerList(std::initializer_list<KELBaseUnknown*> elements
   return OwnedStickerList(NewStickerList(elements));
 }
 
-std::vector<KELBaseUnknown*> Elements(const KELListPtrKELBaseUnknown* list) {
+std::vector<KELBaseUnknown*> Elements(KELListPtrKELBaseUnknown* list) {
   std::vector<KELBaseUnknown*> elements;
   if (!list) return elements;
   for (int position = 1; position <= list->Size(); ++position)

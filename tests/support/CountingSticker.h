@@ -63,4 +63,4 @@ OwnedStickerList MakeStickerList(std::initializer_list<KELBaseUnknown*> elements
 KELListPtrKELBaseUnknown* NewStickerList(std::initializer_list<KELBaseUnknown*> elements);
 
 // The elements at positions 1 to the count, nulls included.
-std::vector<KELBaseUnknown*> Elements(const KELListPtrKELBaseUnknown* list);
+std::vector<KELBaseUnknown*> Elements(KELListPtrKELBaseUnknown* list);
