@@ -43,8 +43,11 @@ class StickerModel {
 
   struct Observer {
     std::vector<Occurrence> occurrences;
-    std::vector<std::vector<int>> occurrencesOfRep;  // by rep, in tree order
-    std::vector<std::vector<int>> payloads;          // by rep, in order of node creation
+    // By rep, in the order they were shown: tree order at first; an edit
+    // drops those it removes and appends those it adds, below each
+    // occurrence of the edited rep in turn, each subtree in tree order.
+    std::vector<std::vector<int>> occurrencesOfRep;
+    std::vector<std::vector<int>> payloads;  // by rep, in order of node creation
     unsigned int createdNodeFlags = 0;
     // Of the current operation.
     std::vector<Creation> creations;
@@ -67,6 +70,9 @@ class StickerModel {
   void Apply(const OperationPlan& operation);
 
   const std::vector<Observer>& Observers() const { return _Observers; }
+  const std::vector<RepPlan>& Reps() const { return _Reps; }
+  // What the last edit answered.
+  EditOutcome LastEdit() const { return _LastEdit; }
   const std::vector<Feature>& Features() const { return _Features; }
   const Counts& WalkCounts() const { return _Counts; }
   // The occurrences that carry a node, in tree order: the observer's nodes.
@@ -89,6 +95,15 @@ class StickerModel {
   void UpdateFeature(int observer, int rep);
   void Step(int observer, int rep, int father);
   void NotifyObservers(int rep, int allocationFailureAfter, bool holdTie);
+  EditOutcome Insert(int father, int index, int child);
+  EditOutcome Remove(int father, int index, int* removed);
+  bool Reaches(int from, int target) const;
+  // Every observer follows the edit of `father`'s children from `before`
+  // to the children it has now: old child `j` became `newIndex[j]` (-1
+  // when it went).
+  void Follow(int father, const std::vector<int>& before, const std::vector<int>& newIndex);
+  void Follow(int observer, int father, const std::vector<int>& before,
+              const std::vector<int>& newIndex);
   int NodeWithFather(const Observer& observer, int rep, int father) const;
   int Materialise(int observer, int father, int rep, unsigned int flags);
   int CreateNewNodeForRep(int observer, int father, int rep);
@@ -100,7 +115,10 @@ class StickerModel {
   int _StickerCount;
   std::vector<RepPlan> _Reps;
   std::vector<Observer> _Observers;
+  // By rep: the observers that show it, in the order its hook lists them.
+  std::vector<std::vector<int>> _HookOrder;
   std::vector<Feature> _Features;
+  EditOutcome _LastEdit = EditOutcome::Done;
   // Of the current operation.
   FatherScript _Fathers = FatherScript::Tree;
   unsigned int _CreationFailures = 0;
