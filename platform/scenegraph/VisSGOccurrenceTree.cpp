@@ -265,10 +265,28 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode&
   VisSGShownRep* shown = Find(rep);
   if (!shown || NodeWithFather(rep, &father)) return nullptr;
   for (VisSGOccurrence* occurrence = shown->_FirstWithoutNode; occurrence;
-       occurrence = occurrence->_NextOfRep)
-    if (!occurrence->_Node && nodeOf(fatherOf(*occurrence)) == &father)
-      return &Materialise(*occurrence)._Node;
+       occurrence = occurrence->_NextOfRep) {
+    if (occurrence->_Node) continue;
+    VisSGOccurrence* fatherOccurrence = fatherOf(*occurrence);
+    if (nodeOf(fatherOccurrence) != &father) continue;
+    if (occurrence->_Parent != fatherOccurrence)
+      occurrence = ChildWithoutNode(*fatherOccurrence, *shown, occurrence);
+    return &Materialise(*occurrence)._Node;
+  }
   return nullptr;
+}
+
+// An occurrence right below the father's that is the rep's and has no node,
+// else `otherwise`: no node made later can come between it and its father.
+VisSGOccurrence* VisSGOccurrenceTree::ChildWithoutNode(const VisSGOccurrence& father,
+                                                       const VisSGShownRep& shown,
+                                                       VisSGOccurrence* otherwise) {
+  if (father._ChildCount > kDirectChildrenLooked) return otherwise;
+  for (std::uint32_t index = 0; index < father._ChildCount; ++index) {
+    VisSGOccurrence* child = father._Children[index];
+    if (child->_Shown == &shown && !child->_Node) return child;
+  }
+  return otherwise;
 }
 
 VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurrence) {

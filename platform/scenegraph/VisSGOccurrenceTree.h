@@ -24,9 +24,20 @@ class VisSGOccurrenceNode;
 // than once under one father node (a child listed twice, or in several
 // places below reps without nodes), those occurrences share that one node:
 // FindNodeWithFather answers it, and CreateNewNodeForRep makes a node only
-// where the rep has none under that father, for the first of the rep's
-// occurrences without node there, in the order they were shown. Notifying
-// an unchanged rep again therefore finds every node it made and makes none.
+// where the rep has none under that father. It materialises an occurrence
+// right below the father's occurrence if the rep has one without node there
+// (looked for among the first kDirectChildrenLooked children only), else the
+// first of the rep's occurrences without node under that father, in the
+// order they were shown (tree order, an edit's new occurrences last).
+//
+// Notifying an unchanged rep again finds every node it made and makes none,
+// as long as no node that a walk makes is adopted by a node that the same
+// walk makes later between it and its father: a node right below its father
+// never is, and without edits the first occurrence in tree order is the one
+// the walk is on, whose levels between have no stickers. After an edit, a
+// rep reached only through levels without node may get its node on another
+// path than the walk's, below a rep that the walk then materialises; the
+// next notification then makes one node more for the path it walks.
 //
 // Records, occurrences and nodes live in pools, addressed by pointer. The
 // tree holds one reference on every rep it shows and links its record of
@@ -35,6 +46,9 @@ class VisSGOccurrenceNode;
 // node before it goes (Listener), and erases its features then.
 class VisSGOccurrenceTree {
  public:
+  // Children of a father's occurrence that node creation looks through.
+  static constexpr std::uint32_t kDirectChildrenLooked = 64;
+
   class Listener {
    public:
     // `node` is about to go; the tree is consistent around it, and nothing
@@ -111,6 +125,8 @@ class VisSGOccurrenceTree {
   void DestroyNode(VisSGOccurrence& occurrence) noexcept;
   VisSGMaterialisedNode& Materialise(VisSGOccurrence& occurrence);
   void Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node);
+  static VisSGOccurrence* ChildWithoutNode(const VisSGOccurrence& father,
+                                           const VisSGShownRep& shown, VisSGOccurrence* otherwise);
   void Reserve(VisSGOccurrence& occurrence, std::uint32_t more);
   void ClearMarks();
 

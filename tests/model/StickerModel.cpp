@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+namespace {
+// As many children of the father as node creation looks through.
+constexpr std::size_t kDirectChildrenLooked = 64;
+}  // namespace
+
 StickerModel::StickerModel(const ScenePlan& plan)
     : _StickerCount(plan.stickerCount), _Reps(plan.reps), _HookOrder(plan.reps.size()) {
   for (const ObserverPlan& observerPlan : plan.observers) {
@@ -401,6 +406,18 @@ int StickerModel::Materialise(int observer, int father, int rep, unsigned int fl
   for (int occurrence : seen.occurrencesOfRep[rep]) {
     if (seen.occurrences[occurrence].hasNode || FatherNode(observer, occurrence) != father)
       continue;
+    // One right below the father, if the first few children hold one.
+    if (seen.occurrences[occurrence].parent != father) {
+      std::vector<int> children;
+      for (int at = father + 1; at < static_cast<int>(seen.occurrences.size()); ++at)
+        if (seen.occurrences[at].parent == father) children.push_back(at);
+      if (children.size() <= kDirectChildrenLooked)
+        for (int child : children)
+          if (seen.occurrences[child].rep == rep && !seen.occurrences[child].hasNode) {
+            occurrence = child;
+            break;
+          }
+    }
     seen.occurrences[occurrence].hasNode = true;
     seen.occurrences[occurrence].flags = flags;
     seen.payloads[rep].push_back(occurrence);

@@ -16,8 +16,9 @@
 // occurrence that carries one. The observer's queries follow the order of
 // occurrences: the father nodes of a rep are the distinct fathers of its
 // occurrences, its node under a father is the one occurrence with a node
-// there, and a new node goes to the first occurrence without one there, only
-// while the rep has no node there.
+// there, and a new node goes, only while the rep has no node there, to an
+// occurrence without node right below the father (among its first 64
+// children), else to the first occurrence without one there.
 class StickerModel {
  public:
   struct Feature {
