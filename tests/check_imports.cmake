@@ -6,6 +6,8 @@
 # the sanitizer runtimes: the host provides those, and their names vary with
 # the toolchain and the build's flags. The module links with --no-undefined,
 # so nothing it imports is left to a library that is not linked.
+# With IGNORE_TYPE_INFO set, the type information of platform classes is left
+# out: the sanitizer's dynamic type checks import it, not the module's code.
 cmake_minimum_required(VERSION 3.25)
 
 function(dynamic_symbols library option out)
@@ -36,6 +38,9 @@ foreach(name IN LISTS imported)
     list(APPEND platform_imports "${name}")
   endif()
 endforeach()
+if(IGNORE_TYPE_INFO)
+  list(FILTER platform_imports EXCLUDE REGEX "^typeinfo (name )?for ")
+endif()
 list(SORT platform_imports)
 
 file(STRINGS ${ALLOWED} lines)

@@ -153,7 +153,7 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
 
 std::vector<std::string> RoadDriver::Apply(const OperationPlan& planned) {
   const OperationPlan operation = WithoutDroppedStickers(planned);
-  if (operation.failingAllocation > 0) {
+  if (operation.failingAllocation > 0 && !_Model.ReachesRepTwiceUnderOneFatherNode(operation.rep)) {
     bool reached = false;
     return ApplyFailing(operation, operation.failingAllocation, reached);
   }
