@@ -78,4 +78,19 @@ TEST(StickerFeatureSons, ASelfLinkComesAndGoes) {
   EXPECT_EQ(table.SlotCount(), 0u);
 }
 
+// A son whose link was written around SetFather has no slot, or only its slot
+// as a father: taking it off its father's sons changes nothing.
+TEST(StickerFeatureSons, RemovingASonRecordedUnderNoFatherChangesNothing) {
+  StickerFeatureSons table;
+  table.Remove(Fake(1));
+  EXPECT_EQ(table.SlotCount(), 0u);
+  table.Add(Fake(2), Fake(1));
+  table.Remove(Fake(1));
+  table.Remove(Fake(3));
+  EXPECT_EQ(table.SlotCount(), 2u);
+  EXPECT_EQ(table.AnySon(Fake(1)), Fake(2));
+  table.Remove(Fake(2));
+  EXPECT_EQ(table.SlotCount(), 0u);
+}
+
 }  // namespace

@@ -171,9 +171,16 @@ TEST(UpdateWalk, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
   s.scene.Update(s.repA);
   for (CountingSticker* sticker : {oldObject, oldFace}) sticker->SetLog(nullptr);
 
+  // A sticker logs "<name> Release", a rep "<name>: Release".
+  const std::string release = " Release";
+  const auto isStickerRelease = [&release](const std::string& call) {
+    return call.size() > release.size() &&
+           call.compare(call.size() - release.size(), release.size(), release) == 0 &&
+           call[call.size() - release.size() - 1] != ':';
+  };
   Names seen;
   for (const std::string& call : s.scene.log)
-    if (call.rfind("A: QueryInterface", 0) == 0 || call.find(" Release") == 1) seen.push_back(call);
+    if (call.rfind("A: QueryInterface", 0) == 0 || isStickerRelease(call)) seen.push_back(call);
   EXPECT_EQ(seen, (Names{"A: QueryInterface KELIRdgObject", "A: QueryInterface KELIRdgGeometry",
                          "o Release", "f Release"}));
   s.scene.ExpectReferencesMatchHolders();
