@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CountingSticker.h"
 #include "KELRbaStickerFeature.h"
@@ -122,6 +124,14 @@ TEST_F(StickerFeatureTest, ReplacingReleasesOldBeforeTakingNew) {
     EXPECT_EQ(s2->References(), before);
     HeldStickerList after((feature.*list.get)());
     EXPECT_EQ(Elements(after.get()), Stickers({s2, s3}));
+
+    // A sticker in both lists: its old reference goes before the new one comes.
+    std::vector<std::string> log;
+    s2->SetLog(&log);
+    (feature.*list.set)(MakeStickerList({s2}).get());
+    s2->SetLog(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"s2 AddRef", "s2 Release", "s2 AddRef", "s2 Release"}))
+        << "the caller's reference, the old one, the new one, the caller's";
   }
 }
 

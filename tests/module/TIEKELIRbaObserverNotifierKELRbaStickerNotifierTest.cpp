@@ -196,14 +196,20 @@ TEST_F(TieTest, ALiveTieIsReturnedAsItIsWithTheCallersReferenceAndNothingIsBuilt
   KELScheduleAllocationFailure(0, 1000);
   EXPECT_EQ(CreateTie(rep), tie);
   KELCancelAllocationFailure();
+  // Not even storage that would be given back: the first allocation fails.
+  ArmAllocationFailure(1);
+  EXPECT_EQ(CreateTie(rep), tie);
+  EXPECT_FALSE(AllocationFailureReached()) << "the live tie is looked for before any storage";
+  DisarmAllocationFailure();
   EXPECT_EQ(KELLiveComponentCount(), alive);
   EXPECT_EQ(KELLiveTieCount(), 1);
-  EXPECT_EQ(Members::References(tie), 2) << "the caller's reference";
+  EXPECT_EQ(Members::References(tie), 3) << "the callers' references";
   EXPECT_EQ(Members::References(rep), 2) << "still the one reference of the one tie";
   KELBaseUnknown* other = CreateTie(MakeRep());
   EXPECT_NE(other, tie) << "another rep, another tie";
   EXPECT_EQ(Notifier(rep), Notifier(reps[1]));
   other->Release();
+  tie->Release();
   tie->Release();
   tie->Release();
 }
