@@ -1,6 +1,7 @@
 #include "StickerModel.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 // As many children of the father as node creation looks through.
@@ -67,6 +68,32 @@ int StickerModel::FatherNode(int observer, int occurrence) const {
   int ancestor = occurrences[occurrence].parent;
   while (ancestor >= 0 && !occurrences[ancestor].hasNode) ancestor = occurrences[ancestor].parent;
   return ancestor;
+}
+
+bool StickerModel::ReachesRepShownOutOfTreeOrder(int rep) const {
+  std::vector<bool> reached(_Reps.size(), false);
+  std::vector<int> pending{rep};
+  while (!pending.empty()) {
+    const int next = pending.back();
+    pending.pop_back();
+    if (reached[next]) continue;
+    reached[next] = true;
+    for (int child : _Reps[next].children) {
+      if (child < 0) break;
+      pending.push_back(child);
+    }
+  }
+  for (std::size_t observer = 0; observer < _Observers.size(); ++observer) {
+    const Observer& tree = _Observers[observer];
+    for (std::size_t each = 0; each < tree.occurrencesOfRep.size(); ++each) {
+      const std::vector<int>& shown = tree.occurrencesOfRep[each];
+      if (!reached[each] || std::is_sorted(shown.begin(), shown.end())) continue;
+      std::set<int> fathers;
+      for (int occurrence : shown)
+        if (!fathers.insert(FatherNode(static_cast<int>(observer), occurrence)).second) return true;
+    }
+  }
+  return false;
 }
 
 PlannedList StickerModel::Stack(int feature) const {

@@ -81,6 +81,13 @@ class StickerModel {
   // The occurrence whose node is the father of `occurrence`'s node or
   // position, or -1.
   int FatherNode(int observer, int occurrence) const;
+  // Whether a walk from `rep` reaches a rep with two occurrences under one
+  // father node in some observer, shown out of tree order (an edit's new
+  // occurrences come last). Its node may then go to an occurrence off the
+  // walk's path, which a node made later in the same walk adopts: a run that
+  // fails part-way and runs again then leaves a node more than one run does
+  // (see VisSGOccurrenceTree.h), so the road does not fail runs there.
+  bool ReachesRepShownOutOfTreeOrder(int rep) const;
   // What GetStack of the feature must append: its object stickers from last
   // to first, then its father's, up to the root; nulls skipped.
   PlannedList Stack(int feature) const;

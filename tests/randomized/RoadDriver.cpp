@@ -159,7 +159,7 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
 
 std::vector<std::string> RoadDriver::Apply(const OperationPlan& planned) {
   const OperationPlan operation = WithoutDroppedStickers(planned);
-  if (operation.failingAllocation > 0) {
+  if (operation.failingAllocation > 0 && !_Model.ReachesRepShownOutOfTreeOrder(operation.rep)) {
     bool reached = false;
     return ApplyFailing(operation, operation.failingAllocation, reached);
   }
@@ -426,9 +426,9 @@ void RoadDriver::CallBack(const OperationPlan& operation) {
   for (VisSGOccurrenceNode* node : observer.GetNodes())
     if (KELRbaStickerFeature* feature = StickerFeatureAt(node)) features.push_back(feature);
   if (!features.empty()) {
-    const OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+    const HeldStickerList stack(new KELListPtrKELBaseUnknown(0));
     features.front()->GetStack(stack.get());
-    const OwnedStickerList faces(features.back()->GetFaceStickers());
+    const HeldStickerList faces(features.back()->GetFaceStickers());
     features.back()->SetFaceStickers(faces.get());
   }
   // Inside a notification or an edit the scene graph knows that it calls
@@ -446,8 +446,12 @@ void RoadDriver::CallBack(const OperationPlan& operation) {
   }
   const bool updating = operation.kind == Kind::Update || notifying;
   // Failing creations are counted over the operation: a nested walk would
-  // shift them.
-  if (!updating || operation.creationFailures != 0) return;
+  // shift them. A nested walk is a part of the outer one run whole first,
+  // which may leave a node more where a walk reaches a rep shown out of
+  // tree order (see StickerModel::ReachesRepShownOutOfTreeOrder).
+  if (!updating || operation.creationFailures != 0 ||
+      _Model.ReachesRepShownOutOfTreeOrder(operation.rep))
+    return;
   _NestedUpdates = true;
   VisSGOccurrenceUpdateContext context;
   context._Observer = &observer;

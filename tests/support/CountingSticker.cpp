@@ -46,8 +46,8 @@ KELListPtrKELBaseUnknown* NewStickerList(std::initializer_list<KELBaseUnknown*> 
   return list;
 }
 
-OwnedStickerList MakeStickerList(std::initializer_list<KELBaseUnknown*> elements) {
-  return OwnedStickerList(NewStickerList(elements));
+HeldStickerList MakeStickerList(std::initializer_list<KELBaseUnknown*> elements) {
+  return HeldStickerList(NewStickerList(elements));
 }
 
 std::vector<KELBaseUnknown*> Elements(KELListPtrKELBaseUnknown* list) {
