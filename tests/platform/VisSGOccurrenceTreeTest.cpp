@@ -288,3 +288,40 @@ TEST(OccurrenceTreeEdit, AnEditFromInsideAHandlersCallIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rep that went from two nodes to one, whose remaining node then moved
+// below a new node, and that got a second node again: under its former
+// father it has no node any more, and each of its nodes is found under its
+// own father.
+TEST(OccurrenceTreeEdit, ARepsNodesAreFoundUnderTheirFathersAsTheyComeGoAndMove) {
+  NamedReps reps;
+  KELRep* s = reps.Make("S");
+  KELRep* x = reps.Make("X", {s});
+  KELRep* b = reps.Make("B", {s});
+  KELRep* r = reps.Make("R", {x, b});
+  VisSGObserver observer(*r);
+  VisSGOccurrenceNode* root = observer.GetRootNode();
+  VisSGOccurrenceNode* bNode = observer.CreateNewNodeForRep(*root, *b, nullptr);
+  VisSGOccurrenceNode* belowB = observer.CreateNewNodeForRep(*bNode, *s, nullptr);
+  VisSGOccurrenceNode* belowRoot = observer.CreateNewNodeForRep(*root, *s, nullptr);
+  ASSERT_NE(belowB, nullptr);
+  ASSERT_NE(belowRoot, nullptr);
+
+  ASSERT_EQ(r->RemoveChild(1), KELRepEditResult::Done);
+  EXPECT_EQ(observer.FindNodeWithFather(*s, root), belowRoot);
+  VisSGOccurrenceNode* xNode = observer.CreateNewNodeForRep(*root, *x, nullptr);
+  ASSERT_EQ(belowRoot->_Parent, xNode) << "X's node comes between";
+  ASSERT_EQ(r->AddChild(b), KELRepEditResult::Done);
+  VisSGOccurrenceNode* bAgain = observer.CreateNewNodeForRep(*root, *b, nullptr);
+  VisSGOccurrenceNode* belowBAgain = observer.CreateNewNodeForRep(*bAgain, *s, nullptr);
+  ASSERT_NE(belowBAgain, nullptr);
+
+  EXPECT_EQ(observer.FindNodeWithFather(*s, root), nullptr);
+  EXPECT_EQ(observer.FindNodeWithFather(*s, xNode), belowRoot);
+  EXPECT_EQ(observer.FindNodeWithFather(*s, bAgain), belowBAgain);
+  EXPECT_EQ(shapeOf(observer, reps, *r), "X(S) B(S)");
+}
+
+}  // namespace
