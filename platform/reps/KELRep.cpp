@@ -29,7 +29,8 @@ namespace {
 constexpr int kExactChildren = 16;
 }  // namespace
 
-KELRep::KELRep() : _Hook(nullptr), _Children{0, nullptr}, _ChildCapacity(0), _ParentSlots(0) {}
+KELRep::KELRep()
+    : _Hook(nullptr), _Children{0, nullptr}, _ChildCapacity(0), _ParentSlots(0), _NullChildren(0) {}
 
 // A child whose last reference this is hands its own children over before it
 // goes, so a deep tree is released in this loop instead of one nested
@@ -48,6 +49,7 @@ KELRep::~KELRep() {
       delete[] handed._Reps;
       handed = {0, nullptr};
       child->_ChildCapacity = 0;
+      child->_NullChildren = 0;
     }
     child->Release();
   }
@@ -145,6 +147,7 @@ bool refusedInsideCallback() {
 }  // namespace
 
 int KELRep::VisibleChildCount() const {
+  if (!_NullChildren) return _Children._Count;
   int count = 0;
   while (count < _Children._Count && _Children._Reps[count]) ++count;
   return count;
@@ -180,6 +183,8 @@ KELRepEditResult KELRep::InsertChild(int index, KELRep* child) {
   if (child) {
     child->AddRef();
     ++child->_ParentSlots;
+  } else {
+    ++_NullChildren;
   }
   return KELRepEditResult::Done;
 }
@@ -201,6 +206,8 @@ KELRepEditResult KELRep::RemoveChild(int index) {
   if (child) {
     --child->_ParentSlots;
     child->Release();
+  } else {
+    --_NullChildren;
   }
   return KELRepEditResult::Done;
 }

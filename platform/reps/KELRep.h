@@ -101,4 +101,7 @@ class KELRep : public KELBaseUnknown {
   // The child slots of other reps that hold this one: a rep in none lies
   // below no rep, and the cycle check for it needs no search.
   int _ParentSlots;
+  // Null children: without any, every child is visible and no edit scans
+  // the array for the first null one.
+  int _NullChildren;
 };
