@@ -11,17 +11,22 @@ VisSGObserver::VisSGObserver(KELRep& root)
 // The tree goes first, while the handlers are still registered.
 VisSGObserver::~VisSGObserver() { _Tree.reset(); }
 
+namespace {
+// The lowest id whose bit is set in `ids`, which has one.
+unsigned int lowestId(unsigned int ids) { return static_cast<unsigned int>(__builtin_ctz(ids)); }
+}  // namespace
+
 // Allocates nothing: a destructor must not fail.
-void VisSGObserver::NodeDisposal::NodeGoing(VisSGOccurrenceNode& node) {
+void VisSGObserver::NodeGoing(VisSGOccurrenceNode& node) {
   const VisSGCallbackScope calling;
-  const VisSGOperationContext context{&_Observer};
+  const VisSGOperationContext context{this};
   if (VisSGOccurrenceNode* father = node._Parent)
-    for (VisSGOccurrenceFeatureGenericHandler* handler : _Observer._Handlers)
-      if (handler) handler->NotifyNodeDestruction(context, *father, node);
-  for (unsigned int id = 0; id < kFeatureIds; ++id)
-    if (VisSGOccurrenceFeatureGenericHandler* handler = _Observer._Handlers[id];
-        handler && node.GetFeature(1u << id))
-      handler->EraseFeature(context, node);
+    for (unsigned int ids = _Registered; ids; ids &= ids - 1)
+      _Handlers[lowestId(ids)]->NotifyNodeDestruction(context, *father, node);
+  for (unsigned int ids = _Registered; ids; ids &= ids - 1) {
+    const unsigned int id = lowestId(ids);
+    if (node.GetFeature(1u << id)) _Handlers[id]->EraseFeature(context, node);
+  }
 }
 
 void VisSGObserver::FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) {
@@ -38,8 +43,8 @@ VisSGOccurrenceNode* VisSGObserver::CreateNewNodeForRep(VisSGOccurrenceNode& fat
   if (!node) return nullptr;
   const VisSGCallbackScope calling;
   const VisSGOperationContext own{this};
-  for (VisSGOccurrenceFeatureGenericHandler* handler : _Handlers)
-    if (handler) handler->NotifyChildCreation(context ? *context : own, *node);
+  for (unsigned int ids = _Registered; ids; ids &= ids - 1)
+    _Handlers[lowestId(ids)]->NotifyChildCreation(context ? *context : own, *node);
   return node;
 }
 
@@ -58,7 +63,12 @@ void VisSGObserver::FeatureModified(KELRep& rep, const VisSGOccurrenceUpdateData
 
 void VisSGObserver::RegisterHandler(unsigned int featureId,
                                     VisSGOccurrenceFeatureGenericHandler* handler) {
-  if (featureId < kFeatureIds) _Handlers[featureId] = handler;
+  if (featureId >= kFeatureIds) return;
+  _Handlers[featureId] = handler;
+  if (handler)
+    _Registered |= 1u << featureId;
+  else
+    _Registered &= ~(1u << featureId);
 }
 
 VisSGOccurrenceFeatureGenericHandler* VisSGObserver::GetHandler(unsigned int featureId) const {

@@ -79,7 +79,7 @@ class VisSGObserver {
   class NodeDisposal : public VisSGOccurrenceTree::Listener {
    public:
     explicit NodeDisposal(VisSGObserver& observer) : _Observer(observer) {}
-    void NodeGoing(VisSGOccurrenceNode& node) override;
+    void NodeGoing(VisSGOccurrenceNode& node) override { _Observer.NodeGoing(node); }
 
    private:
     VisSGObserver& _Observer;
@@ -87,7 +87,12 @@ class VisSGObserver {
 
   static constexpr unsigned int kFeatureIds = 32;
 
+  void NodeGoing(VisSGOccurrenceNode& node);
+
   VisSGOccurrenceFeatureGenericHandler* _Handlers[kFeatureIds] = {};
+  // Bit `id` set while a handler is registered under `id`: telling the
+  // handlers of a node costs the handlers, not the slots.
+  unsigned int _Registered = 0;
   std::vector<VisSGUpdateNotification> _Notifications;
   NodeDisposal _Disposal{*this};
   std::unique_ptr<VisSGOccurrenceTree> _Tree;
