@@ -60,8 +60,8 @@ class KELRep : public KELBaseUnknown {
   // Inserts `child` at `index` (0 to the count) and takes a reference on
   // it. A null child is inserted too: the children after it are hidden. A
   // failed allocation throws std::bad_alloc and changes nothing. Costs the
-  // occurrences shown, the reps below the child (the cycle check) and the
-  // children that move.
+  // occurrences shown, the reps below the child (the cycle check, which a
+  // rep that no rep holds as a child skips) and the children that move.
   KELRepEditResult InsertChild(int index, KELRep* child);
   // Removes the child at `index` (0 to count - 1) and drops the reference
   // on it. Removing the first null child shows those up to the next one,
