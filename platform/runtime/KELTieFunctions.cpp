@@ -15,22 +15,23 @@ namespace {
 // caller lost it to a failed construction, whose null result replaces what
 // the caller keeps. A fixed table, so that keeping one cannot fail; an
 // extension past its end gets a new instance whenever it is handed none.
+// The identifier is copied: a caller's need not outlive the table.
 struct MadeInstance {
-  const GUID* _Id;
-  KELBaseUnknown* _Instance;
+  GUID _Id;
+  KELBaseUnknown* _Instance;  // null: a free slot
 };
 MadeInstance madeInstances[16] = {};
 
 KELBaseUnknown* madeInstance(const GUID& id) {
   for (const MadeInstance& made : madeInstances)
-    if (made._Id && *made._Id == id) return made._Instance;
+    if (made._Instance && made._Id == id) return made._Instance;
   return nullptr;
 }
 
 void keepMadeInstance(const GUID& id, KELBaseUnknown* instance) {
   for (MadeInstance& made : madeInstances)
-    if (!made._Id) {
-      made = {&id, instance};
+    if (!made._Instance) {
+      made = {id, instance};
       return;
     }
 }

@@ -20,7 +20,7 @@ class PlatformTieFunctions : public ::testing::Test {
   // Books `tie` for `object`, as a tie's constructor does.
   KELBaseUnknown* Construct(CountingSticker* tie, CountingSticker* object, KELBaseUnknown* shared) {
     Slots& slots = tieSlots[tie == this->tie ? 0 : 1];
-    return Tie_Construct(tie, InterfaceMeta(), &slots.object, 1, object, IID_OtherInterface,
+    return Tie_Construct(tie, InterfaceMeta(), &slots.object, 1, object, implementationId,
                          KELTypeOfClass_Extension, shared, &MakeExtension, second, &slots.second);
   }
 
@@ -36,6 +36,13 @@ class PlatformTieFunctions : public ::testing::Test {
 
   static int made;
   static KELBaseUnknown* madeExtension;
+  static unsigned long testsMade;
+
+  // The runtime keeps the extension instance it made for an implementation
+  // for the process; each test's extension is its own, so each test has an
+  // implementation of its own too, also when all run in one process.
+  const GUID implementationId = {
+      0x7e570000u + static_cast<unsigned>(++testsMade), 0x2222, 0x3333, {8, 7, 6, 5, 4, 3, 2, 1}};
 
   StickerPool pool;
   CountingSticker* tie = pool.Make("tie");
@@ -48,6 +55,7 @@ class PlatformTieFunctions : public ::testing::Test {
 };
 int PlatformTieFunctions::made = 0;
 KELBaseUnknown* PlatformTieFunctions::madeExtension = nullptr;
+unsigned long PlatformTieFunctions::testsMade = 0;
 
 TEST_F(PlatformTieFunctions, ConstructBooksTheTieHoldsTheObjectAndMakesTheExtensionOnce) {
   EXPECT_EQ(Construct(tie, object, nullptr), extension) << "none shared yet: made";
@@ -67,7 +75,7 @@ TEST_F(PlatformTieFunctions, ConstructBooksTheTieHoldsTheObjectAndMakesTheExtens
   EXPECT_EQ(live->_TieClass, InterfaceMeta());
   EXPECT_EQ(live->_Object, object);
   EXPECT_EQ(live->_Style, 1);
-  EXPECT_EQ(live->_ImplementationId, &IID_OtherInterface);
+  EXPECT_EQ(live->_ImplementationId, &implementationId);
   EXPECT_EQ(live->_ImplementationKind, KELTypeOfClass_Extension);
   EXPECT_EQ(live->_Implementation, extension);
 
