@@ -2,12 +2,16 @@
 # Builds the road's fuzz target with clang in its own build directory, every
 # library instrumented, and runs it for a bounded time from the committed
 # corpus with leak detection on. KEL_FUZZ_SECONDS sets the time (60 s),
-# KEL_FUZZ_BUILD the build directory (build/fuzz).
+# KEL_FUZZ_BUILD the build directory (build/fuzz), KEL_FUZZ_JOBS the number of
+# fuzzing processes run side by side (1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${KEL_FUZZ_SECONDS:-60}
 build=${KEL_FUZZ_BUILD:-build/fuzz}
+jobs=${KEL_FUZZ_JOBS:-1}
+parallel=()
+((jobs > 1)) && parallel=(-jobs="$jobs" -workers="$jobs")
 runtime_dir=$(clang++ -print-resource-dir)/lib/linux
 # The checkers and the model get the sanitizers but no coverage (see the list).
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -32,4 +36,4 @@ cmake --build "$build" --target road_fuzzer
 mkdir -p "$build/corpus"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
-  -artifact_prefix="$build/" "$build/corpus" tests/fuzz/corpus
+  "${parallel[@]}" -artifact_prefix="$build/" "$build/corpus" tests/fuzz/corpus
