@@ -1,12 +1,13 @@
 #include "AssetScene.h"
 
-#include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 #include "AssetImport.h"
+#include "Counted.h"
 #include "DefaultStickers.h"
 #include "ProgressLine.h"
-#include "StickerFile.h"
+#include "StickerResolution.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
@@ -15,37 +16,37 @@ constexpr size_t kShownMessages = 5;
 
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
-void Apply(DemoScene& scene, const StickerRound& round) {
-  for (const StickerChange& change : round)
+void Apply(DemoScene& scene, const StickerSchedule& schedule, const StickerRound& round) {
+  for (const StickerChange& change : round.changes)
     if (change.face < 0)
-      scene.SetObjectStickers(*change.rep, change.stickers);
+      scene.SetObjectStickers(*change.rep, schedule.Stickers(change));
     else
-      scene.SetFaceStickers(*change.rep, change.face, change.stickers);
+      scene.SetFaceStickers(*change.rep, change.face, schedule.Stickers(change));
 }
 
 // The first round's walk starts at the root and reaches everything; a later
 // round's changed reps notify, each once, in the order of their first change.
-DemoRound RoundOf(const StickerRound& changes, size_t index, KELRep& root, std::string title) {
+DemoRound RoundOf(const std::shared_ptr<const StickerSchedule>& schedule, size_t index,
+                  KELRep& root, std::string title) {
+  const StickerRound& round = schedule->rounds[index];
   std::vector<KELRep*> notify;
   if (index == 0) {
     notify.push_back(&root);
   } else {
-    for (const StickerChange& change : changes)
-      if (std::find(notify.begin(), notify.end(), change.rep) == notify.end())
-        notify.push_back(change.rep);
+    std::unordered_set<const KELRep*> listed;
+    for (const StickerChange& change : round.changes)
+      if (listed.insert(change.rep).second) notify.push_back(change.rep);
   }
-  const std::string count = std::to_string(changes.size()) + " sticker changes";
+  const std::string count =
+      Counted(static_cast<long>(round.changes.size()), "sticker change", "sticker changes");
   if (title.empty())
     title = index == 0 ? "Stickers given (" + count + "), then the root notifies its observers"
-                       : "Changes (" + count + " on " + std::to_string(notify.size()) +
-                             " reps); each changed rep notifies its observers";
-  return {title, [changes](DemoScene& scene) { Apply(scene, changes); }, notify};
+                       : "Changes (" + count + " on " +
+                             Counted(static_cast<long>(notify.size()), "rep", "reps") +
+                             "); each changed rep notifies its observers";
+  return {title,
+          [schedule, index](DemoScene& scene) { Apply(scene, *schedule, schedule->rounds[index]); },
+          notify};
 }
 
 // The view shows the asset's structure as a viewer does: a node for every
@@ -75,8 +76,10 @@ void ReportMessages(const std::string& file, const std::vector<std::string>& mes
   for (size_t i = 0; i < messages.size() && i < kShownMessages; ++i)
     report << "kel_rba_demo: " << file << ": the importer reports: " << messages[i] << "\n";
   if (messages.size() > kShownMessages)
-    report << "kel_rba_demo: " << file << ": ... and " << messages.size() - kShownMessages
-           << " more remarks of the importer\n";
+    report << "kel_rba_demo: " << file << ": ... and "
+           << Counted(static_cast<long>(messages.size() - kShownMessages), "more remark",
+                      "more remarks")
+           << " of the importer\n";
 }
 
 }  // namespace
@@ -88,8 +91,9 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
   std::vector<std::string> messages;
   bool imported;
   {
-    const ProgressLine progress("kel_rba_demo: importing " + assetFile);
-    imported = ImportAsset(assetFile, assembly, error, messages);
+    ProgressLine progress("kel_rba_demo: importing " + assetFile);
+    imported = ImportAsset(assetFile, assembly, error, messages,
+                           [&progress](double done) { progress.Set(done); });
   }
   ReportMessages(assetFile, messages, report);
   if (!imported) {
@@ -101,17 +105,19 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
     return false;
   }
 
-  std::vector<StickerRound> stickerRounds;
+  auto schedule = std::make_shared<StickerSchedule>();
   std::string secondTitle;
   if (stickerFile.empty()) {
-    stickerRounds = DefaultStickerRounds(assembly, BaseName(assetFile), secondTitle);
+    *schedule = DefaultStickerRounds(assembly, BaseName(assetFile), secondTitle);
     secondTitle = "Changes: " + secondTitle + "; it notifies its observers";
   } else {
     StickerPlan plan;
-    std::vector<std::string> errors;
-    if (!ReadStickerFile(stickerFile, plan, errors) ||
-        !ResolveStickerPlan(plan, assembly, stickerRounds, errors)) {
-      error = Joined(errors);
+    MessageList errors, warnings;
+    const bool read = ReadStickerFile(stickerFile, plan, errors) &&
+                      ResolveStickerPlan(std::move(plan), assembly, *schedule, errors, warnings);
+    if (!warnings.Empty()) report << "kel_rba_demo: warning: " << warnings.Text() << "\n";
+    if (!read) {
+      error = errors.Text();
       return false;
     }
   }
@@ -121,18 +127,20 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
     scene.Add(part.rep, part.name);
   }
   MaterialiseNodes(*scene.AddView("main view", assembly.Root()).observer, assembly);
-  for (size_t r = 0; r < stickerRounds.size(); ++r)
-    rounds.push_back(RoundOf(stickerRounds[r], r, assembly.Root(), r == 1 ? secondTitle : ""));
+  for (size_t r = 0; r < schedule->rounds.size(); ++r)
+    rounds.push_back(RoundOf(schedule, r, assembly.Root(), r == 1 ? secondTitle : ""));
 
-  int nodes = 0;
+  long nodes = 0;
   for (const ImportedAssembly::Part& part : assembly.Parts())
     nodes += part.kind == ImportedAssembly::PartKind::Node;
-  description = BaseName(assetFile) + ", imported: " + std::to_string(nodes) +
-                " nodes (KEL3DBagRep) and " + std::to_string(assembly.Parts().size() - nodes) +
-                " meshes (KELSurfacicRep, one per mesh, shared where\nseveral nodes use it), " +
-                std::to_string(assembly.MaterialNames().size()) +
-                " materials. One view, with a node for every asset node. " +
-                (stickerFile.empty() ? "Default stickers: one per material, on its meshes."
-                                     : "Stickers from " + stickerFile + ".");
+  const long meshes = static_cast<long>(assembly.Parts().size()) - nodes;
+  description =
+      BaseName(assetFile) + ", imported: " + Counted(nodes, "node", "nodes") +
+      " (KEL3DBagRep) and " + Counted(meshes, "mesh", "meshes") +
+      " (KELSurfacicRep, one per mesh, shared where\nseveral nodes use it), " +
+      Counted(static_cast<long>(assembly.MaterialNames().size()), "material", "materials") +
+      ". One view, with a node for every asset node. " +
+      (stickerFile.empty() ? "Default stickers: one per material, on its meshes."
+                           : "Stickers from " + stickerFile + ".");
   return true;
 }

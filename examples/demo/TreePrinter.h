@@ -7,13 +7,10 @@
 // A view's occurrence tree, one node a line: its rep and class, then the
 // object stickers, face stickers and stack of its sticker feature, and the
 // update notifications it was sent. Nodes deeper than `maxDepth` are left
-// out, and counted in a closing line.
+// out, and counted in a closing line. Columns are aligned by display width.
 void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth);
 
 // What differs, node by node, between two snapshots of one view, in at most
-// `maxLines` lines and a count of the rest.
+// `maxLines` lines and a count of the rest; in time linear in the nodes.
 void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
                   int maxLines);
-
-// The views as one Graphviz graph, a cluster per view, and a legend.
-void WriteDot(std::ostream& out, const std::vector<ViewSnapshot>& views);

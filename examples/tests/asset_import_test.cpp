@@ -16,7 +16,7 @@
 #include "AssetScene.h"
 #include "DemoRound.h"
 #include "KELRep.h"
-#include "StickerFile.h"
+#include "StickerResolution.h"
 
 namespace {
 
@@ -227,7 +227,7 @@ TEST(NodeGraph, WhatIsNotATreeIsRefusedAndNothingIsLeft) {
 
 // The node of the view at `path` (rep names from the root) after a round.
 const NodeSnapshot* NodeAt(const RoundFigures& round, const std::string& path) {
-  for (const NodeSnapshot& node : round.views.at(0).nodes)
+  for (const NodeSnapshot& node : round.trees.at(0).nodes)
     if (node.path == path) return &node;
   return nullptr;
 }
@@ -244,8 +244,9 @@ TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
     ASSERT_TRUE(
         BuildAssetScene(file, KEL_TRUCK_STICKERS, scene, rounds, description, report, error))
         << error;
-    std::vector<RoundFigures> figures;
-    ASSERT_TRUE(RunRounds(scene, rounds, TreeShowing{}, report, figures));
+    RunFigures run;
+    ASSERT_TRUE(RunRounds(scene, rounds, TreeShowing{-1, true}, report, run));
+    const std::vector<RoundFigures>& figures = run.rounds;
     ASSERT_EQ(figures.size(), 2u);
 
     // The shared wheel mesh: one rep, a node under each of its two nodes.
@@ -273,26 +274,112 @@ TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
   EXPECT_LE(KELLiveComponentCount() - alive, 1);
 }
 
-TEST(StickerFileOnAnAsset, NamesThatMatchNothingAreReported) {
-  const std::string file = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
-  REQUIRE_MODELS(file);
+// The truck's plan resolved: errors, warnings and the schedule.
+struct TruckPlan {
+  explicit TruckPlan(const std::string& text) {
+    const std::string file = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
+    std::string error;
+    std::vector<std::string> messages;
+    imported = ImportAsset(file, assembly, error, messages);
+    StickerPlan plan;
+    EXPECT_TRUE(ParseStickerPlan(text, "t.stickers", plan, errors)) << errors.Text();
+    resolved =
+        imported && ResolveStickerPlan(std::move(plan), assembly, schedule, errors, warnings);
+  }
+  KELRep* Rep(const std::string& name) const {
+    for (const ImportedAssembly::Part& part : assembly.Parts())
+      if (part.name == name) return part.rep;
+    return nullptr;
+  }
   ImportedAssembly assembly;
-  std::string error;
-  std::vector<std::string> messages;
-  ASSERT_TRUE(ImportAsset(file, assembly, error, messages)) << error;
-  std::istringstream in(
+  bool imported = false, resolved = false;
+  StickerSchedule schedule;
+  MessageList errors, warnings;
+};
+
+TEST(StickerFileOnAnAsset, LinesThatNameNothingTheyCanChangeAreReported) {
+  REQUIRE_MODELS(kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf");
+  const TruckPlan truck(
       "node NoSuchNode = a\n"
       "mesh Geometry-mesh001Node = b\n"  // a node's name, not a mesh's
-      "face Geometry-mesh001 99999 = c\n");
-  StickerPlan plan;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseStickerPlan(in, "t.stickers", plan, errors));
-  std::vector<StickerRound> rounds;
-  EXPECT_FALSE(ResolveStickerPlan(plan, assembly, rounds, errors));
-  ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0], "t.stickers:1: the scene has no node named 'NoSuchNode'");
-  EXPECT_EQ(errors[1], "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'");
-  EXPECT_NE(errors[2].find("t.stickers:3: mesh 'Geometry-mesh001' has "), std::string::npos);
+      "face Geometry-mesh001 99999 = c\n"
+      "node ROOT/Geometry-mesh001Node = d\n"  // not a child of the root
+      "remove ROOT\n"
+      "remove NoSuchNode\n"
+      "add Geometry-mesh002Node under Geometry-mesh001Node\n"  // its father
+      "add Geometry-mesh001Node under Geometry-mesh001Node\n"
+      "add NoSuchPart under ROOT\n"
+      "round\n"
+      "remove txtrLocator003Node\n"
+      "round\n"
+      "remove txtrLocator003Node\n");
+  ASSERT_TRUE(truck.imported);
+  EXPECT_FALSE(truck.resolved);
+  const std::vector<std::string> expected = {
+      // A round's edits are checked first, in their order.
+      "t.stickers:5: 'ROOT' is the root, which cannot be removed",
+      "t.stickers:6: the scene has no node named 'NoSuchNode'",
+      "t.stickers:7: adding 'Geometry-mesh002Node' under 'Geometry-mesh001Node' would make a "
+      "cycle: the node lies at or below it",
+      "t.stickers:8: adding 'Geometry-mesh001Node' under 'Geometry-mesh001Node' would make a "
+      "cycle: the node lies at or below it",
+      "t.stickers:9: the scene has no node or mesh named 'NoSuchPart'",
+      "t.stickers:1: the scene has no node named 'NoSuchNode'",
+      "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'",
+      "t.stickers:3: mesh 'Geometry-mesh001' has 768 faces, no face 99999",
+      "t.stickers:4: the scene has no node named 'ROOT/Geometry-mesh001Node'",
+      "t.stickers:13: node 'txtrLocator003Node' is no longer in the scene: nothing to remove"};
+  EXPECT_EQ(truck.errors.Shown(), expected);
+}
+
+TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave) {
+  REQUIRE_MODELS(kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf");
+  // Round 2 adds the wheel's node under the locator; round 3's add of the
+  // locator under the wheel's node would then close a cycle.
+  const TruckPlan cycle(
+      "round\n"
+      "add Geometry-mesh001Node under groupLocator006Node\n"
+      "round\n"
+      "add groupLocator006Node under ROOT/Geometry-mesh002Node/Geometry-mesh001Node\n");
+  EXPECT_FALSE(cycle.resolved);
+  EXPECT_EQ(cycle.errors.Shown(),
+            std::vector<std::string>{
+                "t.stickers:4: adding 'groupLocator006Node' under "
+                "'ROOT/Geometry-mesh002Node/Geometry-mesh001Node' would make a cycle: the node "
+                "lies at or below it"});
+
+  const TruckPlan edits(
+      "round\n"
+      "remove ROOT/groupLocator006Node\n"
+      "add Geometry-mesh001 under polyRender006\n"
+      "mesh ROOT/polyRender006/Geometry-mesh001 = spare\n");  // a path through the edited tree
+  ASSERT_TRUE(edits.resolved) << edits.errors.Text();
+  const StickerRound& round = edits.schedule.rounds.at(1);
+  ASSERT_EQ(round.edits.size(), 2u);
+  EXPECT_EQ(round.edits[0].kind, RepEdit::Kind::Remove);
+  EXPECT_EQ(round.edits[0].bag, &edits.assembly.Root());
+  EXPECT_EQ(round.edits[0].index, 2);
+  EXPECT_EQ(round.edits[0].child, edits.Rep("groupLocator006Node"));
+  EXPECT_EQ(round.edits[1].kind, RepEdit::Kind::Add);
+  EXPECT_EQ(round.edits[1].bag, edits.Rep("polyRender006"));
+  EXPECT_EQ(round.edits[1].child, edits.Rep("Geometry-mesh001"));
+  ASSERT_EQ(round.changes.size(), 1u);
+  EXPECT_EQ(round.changes[0].rep, edits.Rep("Geometry-mesh001"));
+  EXPECT_EQ(edits.schedule.Stickers(round.changes[0]), std::vector<std::string>{"spare"});
+}
+
+TEST(StickerFileOnAnAsset, ATargetRepeatedInARoundIsAWarningNamingBothLines) {
+  REQUIRE_MODELS(kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf");
+  const TruckPlan truck(
+      "mesh Geometry-mesh001 = a\n"
+      "face Geometry-mesh001 0 = b\n"
+      "mesh Geometry-mesh001 = c\n"
+      "round\n"
+      "mesh Geometry-mesh001 = d\n");
+  EXPECT_TRUE(truck.resolved) << truck.errors.Text();
+  EXPECT_EQ(truck.warnings.Shown(),
+            std::vector<std::string>{"t.stickers:3: mesh 'Geometry-mesh001' was given in this "
+                                     "round already, at t.stickers:1; this line wins"});
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+# What this configuration builds, and what it leaves out for want of an
+# optional package, printed at the end of every configure.
+set(kel_summary "KELRbaObserver ${PROJECT_VERSION}, ${CMAKE_BUILD_TYPE} build:")
+string(APPEND kel_summary "\n   tests ${KEL_BUILD_TESTS}, demo host ${KEL_BUILD_EXAMPLES},"
+       " benchmarks ${KEL_BUILD_BENCHMARKS}, warnings as errors ${KEL_WARNINGS_AS_ERRORS}")
+
+# kel_summary_line(<found> <what> <with it> <without it>)
+function(kel_summary_line found what with without)
+  if(found)
+    string(APPEND kel_summary "\n   ${what}: found; ${with}")
+  else()
+    string(APPEND kel_summary "\n   ${what}: not found; ${without}")
+  endif()
+  set(kel_summary "${kel_summary}" PARENT_SCOPE)
+endfunction()
+
+if(KEL_BUILD_EXAMPLES OR KEL_BUILD_BENCHMARKS)
+  find_package(assimp CONFIG QUIET)
+  kel_summary_line("${assimp_FOUND}" "Open Asset Import Library (libassimp-dev)"
+    "the demo host imports asset files (--scene)"
+    "the demo host shows its embedded scene only, without --scene, the real-asset tests and real_asset_benchmark")
+  if(assimp_FOUND)
+    kel_summary_line("${KEL_ASSET_MODELS}" "models of assimp-testmodels"
+      "the real-asset tests run" "the real-asset tests skip (CI fails them)")
+  endif()
+endif()
+if(KEL_BUILD_BENCHMARKS)
+  find_package(OpenSceneGraph QUIET COMPONENTS osg)
+  kel_summary_line("${OPENSCENEGRAPH_FOUND}" "OpenSceneGraph (libopenscenegraph-dev)"
+    "the benchmarks measure against it"
+    "built without osg_peer_benchmark and rep_change_benchmark")
+endif()
+if(KEL_BUILD_EXAMPLES AND KEL_BUILD_TESTS)
+  find_program(KEL_DOT dot)
+  kel_summary_line("${KEL_DOT}" "Graphviz (graphviz, optional)"
+    "the host's --dot output is rendered by its test" "the host's --dot test checks the text only")
+endif()
+message(STATUS "${kel_summary}")
