@@ -80,10 +80,10 @@ void PrintChangeListing(std::ostream& report, const std::vector<ViewSnapshot>& b
                         const std::vector<ViewSnapshot>& after, size_t round) {
   report << "\nWhat changed:\n";
   ProgressLine progress("kel_rba_demo: round " + std::to_string(round) + ", listing changes");
-  for (size_t v = 0; v < after.size(); ++v) {
-    PrintChanges(report, before[v], after[v], TreeShowing::kChangeLines);
-    progress.Set(static_cast<double>(v + 1) / static_cast<double>(after.size()));
-  }
+  for (size_t v = 0; v < after.size(); ++v)
+    PrintChanges(report, before[v], after[v], TreeShowing::kChangeLines, [&](double done) {
+      progress.Set((static_cast<double>(v) + done) / static_cast<double>(after.size()));
+    });
 }
 
 }  // namespace
@@ -131,7 +131,10 @@ bool RunRounds(DemoScene& scene, const std::vector<DemoRound>& rounds, const Tre
       }
     }
     if (round.notify.size() > kNotifyLines)
-      report << "  ... and " << round.notify.size() - kNotifyLines << " more reps notified\n";
+      report << "  ... and "
+             << Counted(static_cast<long>(round.notify.size() - kNotifyLines), "more rep",
+                        "more reps")
+             << " notified\n";
     std::vector<ViewSnapshot> after = Snapshots(scene);
     PrintTrees(report, after, showing);
     for (const ViewSnapshot& view : after) {

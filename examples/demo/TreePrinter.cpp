@@ -108,13 +108,17 @@ void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth) {
 }
 
 void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
-                  int maxLines) {
+                  int maxLines, const std::function<void(double)>& progress) {
+  constexpr size_t kProgressStep = 4096;  // nodes between two reports
   std::unordered_map<const VisSGOccurrenceNode*, const NodeSnapshot*> was;
   was.reserve(before.nodes.size());
   for (const NodeSnapshot& node : before.nodes) was.emplace(node.node, &node);
   out << before.view << ":\n";
   long lines = 0;
-  for (const NodeSnapshot& now : after.nodes) {
+  for (size_t i = 0; i < after.nodes.size(); ++i) {
+    const NodeSnapshot& now = after.nodes[i];
+    if (progress && i % kProgressStep == 0)
+      progress(static_cast<double>(i) / static_cast<double>(after.nodes.size()));
     const auto found = was.find(now.node);
     const std::vector<std::string> changes =
         NodeChanges(found == was.end() ? nullptr : found->second, now);

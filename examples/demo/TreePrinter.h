@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 #include "TreeSnapshot.h"
@@ -12,5 +13,6 @@ void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth);
 
 // What differs, node by node, between two snapshots of one view, in at most
 // `maxLines` lines and a count of the rest; in time linear in the nodes.
+// `progress`, where given, hears from time to time how far it is, from 0 to 1.
 void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
-                  int maxLines);
+                  int maxLines, const std::function<void(double)>& progress = nullptr);
