@@ -64,7 +64,9 @@ done
 echo "== the installed host runs the module of the prefix"
 "$prefix/bin/kel_rba_demo" --version
 host_report=$("$prefix/bin/kel_rba_demo")
-if [[ $host_report != "Loaded $libdir/libKELRbaObserver.so"* || $host_report != *"Teardown: 1 component"* ]]; then
+# The host finds the module through its run path, $ORIGIN/../<libdir>.
+if [[ $host_report != "Loaded $prefix/bin/../"*"/libKELRbaObserver.so"* ||
+  $host_report != *"Teardown: 1 component"* ]]; then
   printf 'the installed host did not run on the installed module:\n%s\n' "$host_report" >&2
   exit 1
 fi
