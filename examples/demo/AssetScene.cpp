@@ -87,6 +87,13 @@ void ReportMessages(const std::string& file, const std::vector<std::string>& mes
 bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFile, DemoScene& scene,
                      std::vector<DemoRound>& rounds, std::string& description, std::ostream& report,
                      std::string& error) {
+  // The sticker file is read first: a bad one fails before a long import.
+  StickerPlan plan;
+  MessageList errors, warnings;
+  if (!stickerFile.empty() && !ReadStickerFile(stickerFile, plan, errors)) {
+    error = errors.Text();
+    return false;
+  }
   ImportedAssembly assembly;
   std::vector<std::string> messages;
   bool imported;
@@ -111,12 +118,16 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
     *schedule = DefaultStickerRounds(assembly, BaseName(assetFile), secondTitle);
     secondTitle = "Changes: " + secondTitle + "; it notifies its observers";
   } else {
-    StickerPlan plan;
-    MessageList errors, warnings;
-    const bool read = ReadStickerFile(stickerFile, plan, errors) &&
-                      ResolveStickerPlan(std::move(plan), assembly, *schedule, errors, warnings);
-    if (!warnings.Empty()) report << "kel_rba_demo: warning: " << warnings.Text() << "\n";
-    if (!read) {
+    const bool resolved =
+        ResolveStickerPlan(std::move(plan), assembly, *schedule, errors, warnings);
+    for (const std::string& warning : warnings.Shown())
+      report << "kel_rba_demo: warning: " << warning << "\n";
+    if (warnings.Count() > warnings.Shown().size())
+      report << "kel_rba_demo: ... and "
+             << Counted(static_cast<long>(warnings.Count() - warnings.Shown().size()),
+                        "more warning", "more warnings")
+             << "\n";
+    if (!resolved) {
       error = errors.Text();
       return false;
     }
