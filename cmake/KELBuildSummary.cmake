@@ -1,6 +1,10 @@
 # What this configuration builds, and what it leaves out for want of an
 # optional package, printed at the end of every configure.
-set(kel_summary "KELRbaObserver ${PROJECT_VERSION}, ${CMAKE_BUILD_TYPE} build:")
+if(CMAKE_BUILD_TYPE)
+  set(kel_summary "KELRbaObserver ${PROJECT_VERSION}, ${CMAKE_BUILD_TYPE} build:")
+else()
+  set(kel_summary "KELRbaObserver ${PROJECT_VERSION}, build without CMAKE_BUILD_TYPE:")
+endif()
 string(APPEND kel_summary "\n   tests ${KEL_BUILD_TESTS}, demo host ${KEL_BUILD_EXAMPLES},"
        " benchmarks ${KEL_BUILD_BENCHMARKS}, warnings as errors ${KEL_WARNINGS_AS_ERRORS}")
 
