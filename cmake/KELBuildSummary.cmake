@@ -21,11 +21,12 @@ endfunction()
 if(KEL_BUILD_EXAMPLES OR KEL_BUILD_BENCHMARKS)
   find_package(assimp CONFIG QUIET)
   kel_summary_line("${assimp_FOUND}" "Open Asset Import Library (libassimp-dev)"
-    "the demo host imports asset files (--scene)"
-    "the demo host shows its embedded scene only, without --scene, the real-asset tests and real_asset_benchmark")
+    "asset files are imported (the host's --scene, the real-asset tests, real_asset_benchmark)"
+    "built without asset import: the host shows its embedded scene only (no --scene), no real-asset tests, no real_asset_benchmark")
   if(assimp_FOUND)
     kel_summary_line("${KEL_ASSET_MODELS}" "models of assimp-testmodels"
-      "the real-asset tests run" "the real-asset tests skip (CI fails them)")
+      "the real-asset tests and benchmark have their models"
+      "the real-asset tests skip (CI fails them), real_asset_benchmark is not built")
   endif()
 endif()
 if(KEL_BUILD_BENCHMARKS)
