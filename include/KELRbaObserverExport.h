@@ -6,6 +6,3 @@
 #else
 #define KELRBAOBSERVER_EXPORT
 #endif
-
-// Members of an exported class that stay inside the module.
-#define KELRBAOBSERVER_LOCAL __attribute__((visibility("hidden")))

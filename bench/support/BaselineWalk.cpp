@@ -13,7 +13,7 @@ KELListPtrKELBaseUnknown* BaselineHandOutObjects(const BenchRepStickers& sticker
 
 KELListPtrKELBaseUnknown* BaselineHandOutFaces(const BenchRepStickers& stickers) {
   KELListPtrKELBaseUnknown* chained = nullptr;
-  for (const KELListPtrKELBaseUnknown* face : stickers._Faces) {
+  for (KELListPtrKELBaseUnknown* face : stickers._Faces) {
     if (!face) continue;
     KELListPtrKELBaseUnknown* handed = CopyStickerList(face);
     if (!chained) chained = new KELListPtrKELBaseUnknown(0);

@@ -78,7 +78,7 @@ void PeerScene::Clear() {
   }
 }
 
-PeerScene::StickerList PeerScene::Copy(const KELListPtrKELBaseUnknown* list) {
+PeerScene::StickerList PeerScene::Copy(KELListPtrKELBaseUnknown* list) {
   StickerList copy;
   for (int position = 1; list && position <= list->Size(); ++position) {
     osg::ref_ptr<osg::Referenced>& sticker = _Stickers[(*list)[position]];
@@ -96,8 +96,7 @@ PeerScene::StickerGroup* PeerScene::Mirror(KELRep& rep) {
   const BenchRepStickers& stickers = _Scene.StickersOf(rep);
   node->_HasStickers = stickers.Any();
   node->_ObjectSource = Copy(stickers._Objects);
-  for (const KELListPtrKELBaseUnknown* face : stickers._Faces)
-    node->_FaceSources.push_back(Copy(face));
+  for (KELListPtrKELBaseUnknown* face : stickers._Faces) node->_FaceSources.push_back(Copy(face));
   if (const KELRepChildren* children = rep.GetChildren())
     for (int i = 0; i < children->_Count && children->_Reps[i]; ++i)
       node->addChild(Mirror(*children->_Reps[i]));

@@ -36,7 +36,7 @@ class PeerScene {
   class StickerGroup;
   class StickerVisitor;
 
-  StickerList Copy(const KELListPtrKELBaseUnknown* list);
+  StickerList Copy(KELListPtrKELBaseUnknown* list);
   StickerGroup* Mirror(KELRep& rep);
 
   const BenchScene& _Scene;

@@ -35,7 +35,7 @@ KELListPtrKELBaseUnknown* copyWithReferences(const KELListPtrKELBaseUnknown* sou
   return copy;
 }
 
-int occurrences(const KELListPtrKELBaseUnknown* list, const KELBaseUnknown* sticker) {
+int occurrences(KELListPtrKELBaseUnknown* list, const KELBaseUnknown* sticker) {
   int found = 0;
   for (int position = 1; list && position <= list->Size(); ++position)
     found += (*list)[position] == sticker;
@@ -71,7 +71,7 @@ void KELRepStickerSource::SetFaceCount(int count) {
 
 // Builds the new element block and ranges aside, so that a failed
 // allocation leaves the source as it was.
-void KELRepStickerSource::SetFaceStickers(int face, const KELListPtrKELBaseUnknown* stickers) {
+void KELRepStickerSource::SetFaceStickers(int face, KELListPtrKELBaseUnknown* stickers) {
   if (face < 0) return;
   const int known = static_cast<int>(_Faces.size());
   std::vector<FaceRange> faces;

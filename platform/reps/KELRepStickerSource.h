@@ -25,7 +25,7 @@ class KELRepStickerSource {
   // Answers KELIRdgGeometry from now on; face `face` hands out a copy of
   // `stickers`, or no list when it is null. Raises the face count to at
   // least `face` + 1. A negative face is ignored.
-  void SetFaceStickers(int face, const KELListPtrKELBaseUnknown* stickers);
+  void SetFaceStickers(int face, KELListPtrKELBaseUnknown* stickers);
   // Answers neither interface and drops every list.
   void Clear();
 

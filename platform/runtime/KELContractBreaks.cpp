@@ -2,15 +2,6 @@
 
 namespace {
 KELContractBreaks breaks = {};
-int liveLists = 0;
 }  // namespace
 
 KELContractBreaks& KELRecordedContractBreaks() { return breaks; }
-
-void KELNoteListReadOutOfRange() { ++breaks._ListReadsOutOfRange; }
-
-int KELLiveListCount() { return liveLists; }
-
-void KELNoteListMade() { ++liveLists; }
-
-void KELNoteListDestroyed() { --liveLists; }

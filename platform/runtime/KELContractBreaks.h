@@ -15,10 +15,5 @@ struct KELContractBreaks {
 // takes its own breaks back off.
 KELContractBreaks& KELRecordedContractBreaks();
 
-// Out of line: the read itself stays inline and small.
-void KELNoteListReadOutOfRange();
-
 // List containers currently alive, whoever made them, for leak checks.
 int KELLiveListCount();
-void KELNoteListMade();
-void KELNoteListDestroyed();

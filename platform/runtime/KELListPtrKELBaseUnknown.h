@@ -10,11 +10,12 @@ class KELListPtrKELBaseUnknown : public KELRawCollPV {
  public:
   explicit KELListPtrKELBaseUnknown(int initialCapacity = 0);
   // Same pointers, same order; no AddRef.
-  KELListPtrKELBaseUnknown(const KELListPtrKELBaseUnknown& other) = default;
+  KELListPtrKELBaseUnknown(const KELListPtrKELBaseUnknown& other);
   // Frees the container only; no Release.
   ~KELListPtrKELBaseUnknown() override;
 
-  KELBaseUnknown* operator[](int position) const {
-    return static_cast<KELBaseUnknown*>(KELRawCollPV::operator[](position));
-  }
+  // The element at `position` (1 to Size()), or null outside that range; a
+  // read outside it breaks the contract and is counted. Not const: that is
+  // the runtime's declaration, which callers' binaries name.
+  KELBaseUnknown* operator[](int position);
 };

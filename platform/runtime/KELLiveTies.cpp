@@ -1,5 +1,6 @@
 #include "KELLiveTies.h"
 
+#include <new>
 #include <unordered_map>
 
 namespace {
@@ -9,15 +10,24 @@ namespace {
 using Book = std::unordered_multimap<const KELBaseUnknown*, KELLiveTie>;
 
 // Never destroyed: a tie may go during the static destruction of its holder.
+// Built in static storage, so that a first look-up allocates nothing and
+// cannot fail.
 Book& book() {
-  static auto& ties = *new Book;
+  alignas(Book) static unsigned char storage[sizeof(Book)];
+  static Book& ties = *::new (storage) Book;
   return ties;
 }
 
 }  // namespace
 
-KELLiveTie& KELEnterLiveTie(const KELLiveTie& tie) {
-  return book().emplace(tie._Object, tie)->second;
+// The runtime's callers are built without exceptions in mind: a failure is
+// answered with null, and the book is as it was.
+KELLiveTie* KELEnterLiveTie(const KELLiveTie& tie) {
+  try {
+    return &book().emplace(tie._Object, tie)->second;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 const KELLiveTie* KELFindLiveTie(const KELBaseUnknown* object, const GUID& iid) {

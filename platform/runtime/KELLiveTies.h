@@ -19,8 +19,9 @@ struct KELLiveTie {
   KELBaseUnknown* _Implementation;  // the instance handed back at construction
 };
 
-// The entry as booked; it stays where it is until the tie leaves the book.
-KELLiveTie& KELEnterLiveTie(const KELLiveTie& tie);
+// The entry as booked, or null when there is no storage for it; it stays
+// where it is until the tie leaves the book.
+KELLiveTie* KELEnterLiveTie(const KELLiveTie& tie);
 // The entry of the tie of interface `iid` for `object`, or null.
 const KELLiveTie* KELFindLiveTie(const KELBaseUnknown* object, const GUID& iid);
 // Takes the entry of `tie`, which stands for `object`, off the book.

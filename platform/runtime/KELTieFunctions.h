@@ -22,8 +22,10 @@ IUnknown* Tie_Link(KELBaseUnknown* object, KELBaseUnknown* second, const GUID& i
 
 // Books `tie` as the `tieClass` interface of `object`, stores the object and
 // `second` through their slots, and returns the extension instance the tie
-// forwards to: `shared` when there is one, else a new one from `create`
-// (null when it cannot make one).
+// forwards to: `shared` when there is one, else the one that the runtime
+// made for that implementation before, else a new one from `create`.
+// Null when an allocation fails, the runtime's own or `create`'s: nothing
+// then stays booked, stored or referenced. It throws nothing.
 KELBaseUnknown* Tie_Construct(IUnknown* tie, KELMetaClass* tieClass, KELBaseUnknown** objectSlot,
                               int style, KELBaseUnknown* object, const GUID& implementationId,
                               ENUMTypeOfClass implementationKind, KELBaseUnknown* shared,

@@ -5,7 +5,8 @@
 // through the concrete type.
 class VisSGOccurrenceFeature {
  public:
-  explicit VisSGOccurrenceFeature(unsigned int featureId) : _FeatureId(featureId) {}
+  // Out of line: what a feature holds besides is the layer's own.
+  explicit VisSGOccurrenceFeature(unsigned int featureId);
   VisSGOccurrenceFeature(const VisSGOccurrenceFeature&) = delete;
   VisSGOccurrenceFeature& operator=(const VisSGOccurrenceFeature&) = delete;
 

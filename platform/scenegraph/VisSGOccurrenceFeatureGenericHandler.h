@@ -14,19 +14,19 @@ struct VisSGOccurrenceUpdateContext;
 class VisSGOccurrenceFeatureGenericHandler {
  public:
   // `mode` is the host's to interpret; the layer only keeps it.
-  VisSGOccurrenceFeatureGenericHandler(unsigned int featureId, unsigned int mode)
-      : _FeatureId(static_cast<std::uint16_t>(featureId)),
-        _Mode(static_cast<std::uint8_t>(mode)),
-        _Spare(0) {}
+  VisSGOccurrenceFeatureGenericHandler(unsigned int featureId, unsigned int mode);
+  // Member-wise: the three fields are the layout that handlers compile against.
   VisSGOccurrenceFeatureGenericHandler(const VisSGOccurrenceFeatureGenericHandler&) = default;
   VisSGOccurrenceFeatureGenericHandler& operator=(const VisSGOccurrenceFeatureGenericHandler&) =
       delete;
-  virtual ~VisSGOccurrenceFeatureGenericHandler() = default;
+  virtual ~VisSGOccurrenceFeatureGenericHandler();
 
   // A node got a child, or a node is about to go; nothing to do by default.
-  virtual void NotifyChildCreation(const VisSGOperationContext&, VisSGOccurrenceNode&) {}
-  virtual void NotifyNodeDestruction(const VisSGOperationContext&, VisSGOccurrenceNode&,
-                                     VisSGOccurrenceNode&) {}
+  // Out of line, like the destructor: a handler that inherits them calls the
+  // layer's own, not a copy compiled from this header.
+  virtual void NotifyChildCreation(const VisSGOperationContext& context, VisSGOccurrenceNode& node);
+  virtual void NotifyNodeDestruction(const VisSGOperationContext& context,
+                                     VisSGOccurrenceNode& father, VisSGOccurrenceNode& node);
   // Brings the features of the rep's occurrences in the context's observer up to date.
   virtual void UpdateFeature(const VisSGOccurrenceUpdateContext& context, KELRep& rep) = 0;
   // Removes the node's feature of this kind and destroys it.

@@ -35,6 +35,13 @@ int VisSGOccurrenceNode::AddFeature(VisSGOccurrenceFeature* feature) {
   return 1;
 }
 
+VisSGOccurrenceFeature* VisSGOccurrenceNode::GetFeature(unsigned int featureFlag) const {
+  if (!(_FeatureMask & featureFlag) || (featureFlag & (featureFlag - 1))) return nullptr;
+  // Without lower flags the index is 0, and no popcount is needed.
+  const unsigned int lower = _FeatureMask & (featureFlag - 1);
+  return _Features[lower ? __builtin_popcount(lower) : 0];
+}
+
 VisSGOccurrenceFeature* VisSGOccurrenceNode::RemoveFeature(unsigned int featureFlag) {
   VisSGOccurrenceFeature* feature = GetFeature(featureFlag);
   if (!feature) return nullptr;

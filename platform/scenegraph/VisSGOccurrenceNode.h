@@ -3,7 +3,9 @@
 #include "VisSGOccurrenceFeature.h"
 
 // One occurrence of a rep in an observer's tree. Holds at most one feature per
-// kind, keyed by the feature flag (1 << feature id).
+// kind, keyed by the feature flag (1 << feature id). Callers built against
+// this header read the father link and the state flags; the features are
+// reached through calls only, as their storage is the scene graph's own.
 class VisSGOccurrenceNode {
  public:
   // State flag bits.
@@ -21,12 +23,7 @@ class VisSGOccurrenceNode {
   // has no valid id, or the node already holds a feature of that kind.
   int AddFeature(VisSGOccurrenceFeature* feature);
   // The feature held under `featureFlag`, or null.
-  VisSGOccurrenceFeature* GetFeature(unsigned int featureFlag) const {
-    if (!(_FeatureMask & featureFlag) || (featureFlag & (featureFlag - 1))) return nullptr;
-    // Without lower flags the index is 0, and no popcount is needed.
-    const unsigned int lower = _FeatureMask & (featureFlag - 1);
-    return _Features[lower ? __builtin_popcount(lower) : 0];
-  }
+  VisSGOccurrenceFeature* GetFeature(unsigned int featureFlag) const;
   // Detaches and returns the feature held under `featureFlag` (now the
   // caller's), or null.
   VisSGOccurrenceFeature* RemoveFeature(unsigned int featureFlag);

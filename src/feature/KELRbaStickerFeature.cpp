@@ -88,7 +88,7 @@ void KELRbaStickerFeature::SetFather(KELRbaStickerFeature* father) {
 void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) {
   if (!stack) return;
   for (const KELRbaStickerFeature* feature = this; feature; feature = feature->_Father) {
-    const KELListPtrKELBaseUnknown* stickers = feature->_Stickers;
+    KELListPtrKELBaseUnknown* stickers = feature->_Stickers;
     if (!stickers) continue;
     for (int position = stickers->Size(); position >= 1; --position) {
       // The reference follows the append: a failed append takes none.

@@ -123,6 +123,8 @@ void StickerFeatureSons::Move(KELRbaStickerFeature* son, const KELRbaStickerFeat
 }
 
 void StickerFeatureSons::Remove(const KELRbaStickerFeature* son) {
+  const Slot* const slot = Find(son);
+  if (!slot || !slot->_Father) return;
   const KELRbaStickerFeature* const father = Unlink(son);
   // Each release may move other slots: each is looked up afresh.
   ReleaseIfUnused(son);

@@ -11,24 +11,27 @@ class KELRbaStickerFeature;
 //
 // Each feature that is a son or a father has one slot: its father, the first
 // of its sons and its place among its father's sons (an intrusive list of
-// siblings). The
-// slots sit in one open-addressed array, so a change of a link is a few
-// probes and allocates nothing unless the array must grow; only changes of a
-// link touch the table. With no link recorded it holds no storage.
+// siblings). The slots sit in one open-addressed array, so a change of a link
+// is a few probes and allocates nothing unless the array must grow; only
+// changes of a link touch the table. With no link recorded it holds no
+// storage.
 class StickerFeatureSons {
  public:
   // The table of the module's features.
   static StickerFeatureSons& OfModule();
 
+  // Add and Move allocate only when `son` or `father` has no slot yet, and
+  // then before changing anything: a failed allocation leaves the table as
+  // it was. Remove never allocates.
+  //
   // Records `son`, recorded under no father, among the sons of `father`.
   void Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
   // Moves `son`, recorded under a father, to the sons of `father`.
   void Move(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
-  // Takes `son`, recorded under a father, off its father's sons.
+  // Takes `son` off its father's sons; a son recorded under no father (its
+  // link was written around SetFather) is left as it is.
   void Remove(const KELRbaStickerFeature* son);
-  // Add and Move allocate only when `son` or `father` has no slot yet, and
-  // then before changing anything: a failed allocation leaves the table as
-  // it was. Remove never allocates.
+
   // One of the sons of `father`, or null when it has none.
   KELRbaStickerFeature* AnySon(const KELRbaStickerFeature* father) const;
 

@@ -2,7 +2,7 @@
 
 #include "KELListPtrKELBaseUnknown.h"
 
-void AddStickerReferences(const KELListPtrKELBaseUnknown& list) {
+void AddStickerReferences(KELListPtrKELBaseUnknown& list) {
   const int count = list.Size();
   for (int position = 1; position <= count; ++position)
     if (KELBaseUnknown* sticker = list[position]) sticker->AddRef();

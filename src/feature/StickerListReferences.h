@@ -6,7 +6,7 @@ class KELListPtrKELBaseUnknown;
 // out carries one reference per non-null element.
 
 // One new reference on each non-null element (positions 1 up to the count).
-void AddStickerReferences(const KELListPtrKELBaseUnknown& list);
+void AddStickerReferences(KELListPtrKELBaseUnknown& list);
 
 // A new list with the elements of `source`, and one new reference each; null
 // for null.

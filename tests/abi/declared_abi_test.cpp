@@ -74,17 +74,17 @@ TEST(DeclaredAbi, TheExportedOperationsWriteNothingPastTheDeclaredSize) {
   son->SetFaceStickers(MakeStickerList({s1}).get());
   son->SetFather(father);
   {
-    OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+    HeldStickerList stack(new KELListPtrKELBaseUnknown(0));
     son->GetStack(stack.get());
     EXPECT_EQ(Elements(stack.get()), (std::vector<KELBaseUnknown*>{s2, s1}));
-    OwnedStickerList stickers(son->GetStickers());
-    OwnedStickerList faces(son->GetFaceStickers());
+    HeldStickerList stickers(son->GetStickers());
+    HeldStickerList faces(son->GetFaceStickers());
     EXPECT_EQ(Elements(stickers.get()), (std::vector<KELBaseUnknown*>{s2}));
     EXPECT_EQ(Elements(faces.get()), (std::vector<KELBaseUnknown*>{s1}));
   }
   EXPECT_TRUE(sonStorage.CanaryIntact()) << "the setters";
   father->~KELRbaStickerFeature();  // re-links the son to no father
-  OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+  HeldStickerList stack(new KELListPtrKELBaseUnknown(0));
   son->GetStack(stack.get());
   EXPECT_EQ(Elements(stack.get()), (std::vector<KELBaseUnknown*>{s2}));
   stack.reset();

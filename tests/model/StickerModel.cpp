@@ -1,6 +1,7 @@
 #include "StickerModel.h"
 
 #include <algorithm>
+#include <set>
 
 StickerModel::StickerModel(const ScenePlan& plan)
     : _StickerCount(plan.stickerCount), _Reps(plan.reps) {
@@ -59,6 +60,31 @@ int StickerModel::FatherNode(int observer, int occurrence) const {
   int ancestor = occurrences[occurrence].parent;
   while (ancestor >= 0 && !occurrences[ancestor].hasNode) ancestor = occurrences[ancestor].parent;
   return ancestor;
+}
+
+bool StickerModel::ReachesRepTwiceUnderOneFatherNode(int rep) const {
+  std::vector<bool> reached(_Reps.size(), false);
+  std::vector<int> pending{rep};
+  while (!pending.empty()) {
+    const int next = pending.back();
+    pending.pop_back();
+    if (reached[next]) continue;
+    reached[next] = true;
+    for (int child : _Reps[next].children) {
+      if (child < 0) break;
+      pending.push_back(child);
+    }
+  }
+  for (std::size_t observer = 0; observer < _Observers.size(); ++observer) {
+    const Observer& tree = _Observers[observer];
+    for (std::size_t each = 0; each < tree.occurrencesOfRep.size(); ++each) {
+      if (!reached[each]) continue;
+      std::set<int> fathers;
+      for (int occurrence : tree.occurrencesOfRep[each])
+        if (!fathers.insert(FatherNode(static_cast<int>(observer), occurrence)).second) return true;
+    }
+  }
+  return false;
 }
 
 PlannedList StickerModel::Stack(int feature) const {

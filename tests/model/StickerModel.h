@@ -73,6 +73,11 @@ class StickerModel {
   // The occurrence whose node is the father of `occurrence`'s node or
   // position, or -1.
   int FatherNode(int observer, int occurrence) const;
+  // Whether a walk from `rep` reaches a rep with two occurrences under one
+  // father node in some observer. A run that fails part-way and runs again
+  // may then leave a node more than one run does: the platform's look-up of
+  // such occurrences is not yet defined, so the road does not fail runs there.
+  bool ReachesRepTwiceUnderOneFatherNode(int rep) const;
   // What GetStack of the feature must append: its object stickers from last
   // to first, then its father's, up to the root; nulls skipped.
   PlannedList Stack(int feature) const;

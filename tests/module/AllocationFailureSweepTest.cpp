@@ -241,7 +241,7 @@ struct FeatureScene {
 };
 
 std::vector<std::string> names(KELListPtrKELBaseUnknown* list) {
-  OwnedStickerList owned(list);
+  HeldStickerList owned(list);
   return StickerNames(Elements(list));
 }
 
@@ -270,7 +270,7 @@ TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
        }},
       {"GetStack into a list that must grow",
        [](FeatureScene& s, bool& clean) {
-         OwnedStickerList stack(NewStickerList({s.r, s.r, s.r, s.r}));
+         HeldStickerList stack(NewStickerList({s.r, s.r, s.r, s.r}));
          KELRbaStickerFeature* feature = StickerFeatureAt(s.nodeA);
          clean = !RunFailing(s.failing, [&] { feature->GetStack(stack.get()); });
          // The references taken are those of the positions appended.
@@ -283,7 +283,7 @@ TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
       {"GetStickers and GetFaceStickers",
        [](FeatureScene& s, bool& clean) {
          KELRbaStickerFeature* feature = StickerFeatureAt(s.nodeA);
-         OwnedStickerList objects, faces;
+         HeldStickerList objects, faces;
          clean = !RunFailing(s.failing, [&] {
            objects.reset(feature->GetStickers());
            faces.reset(feature->GetFaceStickers());
@@ -296,8 +296,8 @@ TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
        [](FeatureScene& s, bool& clean) {
          KELRbaStickerFeature* feature = StickerFeatureAt(s.nodeA);
          {
-           const OwnedStickerList objects = MakeStickerList({s.a2, s.f});
-           const OwnedStickerList faces = MakeStickerList({s.a1});
+           const HeldStickerList objects = MakeStickerList({s.a2, s.f});
+           const HeldStickerList faces = MakeStickerList({s.a1});
            clean = !RunFailing(s.failing, [&] {
              feature->SetStickers(objects.get());
              feature->SetFaceStickers(faces.get());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CountingSticker.h"
 #include "KELRbaStickerFeature.h"
@@ -69,7 +71,7 @@ TEST_F(StickerFeatureTest, SetterKeepsACopyWithOneReferencePerPosition) {
       SCOPED_TRACE(std::string(list.name) + ": " + c.name);
       KELRbaStickerFeature feature;
       {
-        OwnedStickerList given(new KELListPtrKELBaseUnknown(0));
+        HeldStickerList given(new KELListPtrKELBaseUnknown(0));
         for (KELBaseUnknown* s : c.given) {
           if (s) s->AddRef();
           given->Append(s);
@@ -80,8 +82,8 @@ TEST_F(StickerFeatureTest, SetterKeepsACopyWithOneReferencePerPosition) {
       EXPECT_EQ(pool.Extra(s1), c.s1Held);
       EXPECT_EQ(pool.Extra(s2), c.s2Held);
 
-      OwnedStickerList first((feature.*list.get)());
-      OwnedStickerList second((feature.*list.get)());
+      HeldStickerList first((feature.*list.get)());
+      HeldStickerList second((feature.*list.get)());
       ASSERT_NE(first, nullptr) << "a recorded list, even an empty one, is handed out";
       EXPECT_NE(first.get(), second.get()) << "each call returns a new copy";
       EXPECT_EQ(Elements(first.get()), c.given);
@@ -116,12 +118,20 @@ TEST_F(StickerFeatureTest, ReplacingReleasesOldBeforeTakingNew) {
     EXPECT_EQ(pool.Extra(s3), 1);
 
     // Handing the feature back its own copy leaves content and counts as they were.
-    OwnedStickerList own((feature.*list.get)());
+    HeldStickerList own((feature.*list.get)());
     const KELLong before = s2->References();
     (feature.*list.set)(own.get());
     EXPECT_EQ(s2->References(), before);
-    OwnedStickerList after((feature.*list.get)());
+    HeldStickerList after((feature.*list.get)());
     EXPECT_EQ(Elements(after.get()), Stickers({s2, s3}));
+
+    // A sticker in both lists: its old reference goes before the new one comes.
+    std::vector<std::string> log;
+    s2->SetLog(&log);
+    (feature.*list.set)(MakeStickerList({s2}).get());
+    s2->SetLog(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"s2 AddRef", "s2 Release", "s2 AddRef", "s2 Release"}))
+        << "the caller's reference, the old one, the new one, the caller's";
   }
 }
 
@@ -131,7 +141,7 @@ TEST_F(StickerFeatureTest, TheTwoListsAreIndependent) {
   feature.SetFaceStickers(MakeStickerList({s2}).get());
   feature.SetStickers(nullptr);
   EXPECT_EQ(feature.GetStickers(), nullptr);
-  OwnedStickerList faces(feature.GetFaceStickers());
+  HeldStickerList faces(feature.GetFaceStickers());
   EXPECT_EQ(Elements(faces.get()), Stickers({s2}));
 }
 

@@ -226,7 +226,7 @@ TEST(StickerHandler, CreatedFeatureLinksToTheNearestFeatureAtOrAboveTheNode) {
     SCOPED_TRACE(c.name);
     KELRbaStickerFeature* feature = s.Create(c.node);
     ASSERT_NE(feature, nullptr);
-    OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+    HeldStickerList stack(new KELListPtrKELBaseUnknown(0));
     feature->GetStack(stack.get());
     EXPECT_EQ(StickerNames(Elements(stack.get())), c.stack);
     stack.reset();
@@ -238,7 +238,7 @@ TEST(StickerHandler, CreatedFeatureLinksToTheNearestFeatureAtOrAboveTheNode) {
   ASSERT_EQ(below->AddFeature(s.Create(root)), 1);
   s.rep->GiveObjectStickers({s.stickers["s1"]});
   KELRbaStickerFeature* feature = s.Create(below);
-  OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+  HeldStickerList stack(new KELListPtrKELBaseUnknown(0));
   feature->GetStack(stack.get());
   EXPECT_EQ(StickerNames(Elements(stack.get())), (std::vector<std::string>{"s1", "f1", "s2"}));
   stack.reset();

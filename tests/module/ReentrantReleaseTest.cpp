@@ -60,7 +60,7 @@ TEST(ReentrantRelease, ADestructorCallingBackDuringARefreshFindsEveryFeatureWhol
     // R's feature is replacing its list: the old one has left it.
     s.stackSeen = s.StackAt(s.nodeA);
     s.scene.Update(s.repR);
-    const OwnedStickerList faces = MakeStickerList({s.t});
+    const HeldStickerList faces = MakeStickerList({s.t});
     StickerFeatureAt(s.nodeA)->SetFaceStickers(faces.get());
     s.scene.handler.EraseFeature(s.context, *s.nodeB);
   });
@@ -77,7 +77,7 @@ TEST(ReentrantRelease, ADestructorCallingBackDuringARefreshFindsEveryFeatureWhol
 TEST(ReentrantRelease, ADestructorCallingBackWhileAFeatureIsDestroyedFindsItsSonsRelinked) {
   CallbackScene s([](CallbackScene& s) {
     s.stackSeen = s.StackAt(s.nodeA);
-    const OwnedStickerList objects = MakeStickerList({s.b});
+    const HeldStickerList objects = MakeStickerList({s.b});
     StickerFeatureAt(s.nodeB)->SetStickers(objects.get());
   });
   s.repR->GetStickerSource().Clear();

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <functional>
 #include <list>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AddFeatureAnswer.h"
+#include "AllocationFailureHook.h"
 #include "KELRbaStickerFeature.h"
 #include "StickerFeatureAt.h"
 #include "StickerScene.h"
@@ -171,12 +173,110 @@ TEST(UpdateWalk, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
   s.scene.Update(s.repA);
   for (CountingSticker* sticker : {oldObject, oldFace}) sticker->SetLog(nullptr);
 
+  // A sticker logs "<name> Release", a rep "<name>: Release".
+  const std::string release = " Release";
+  const auto isStickerRelease = [&release](const std::string& call) {
+    return call.size() > release.size() &&
+           call.compare(call.size() - release.size(), release.size(), release) == 0 &&
+           call[call.size() - release.size() - 1] != ':';
+  };
   Names seen;
   for (const std::string& call : s.scene.log)
-    if (call.rfind("A: QueryInterface", 0) == 0 || call.find(" Release") == 1) seen.push_back(call);
+    if (call.rfind("A: QueryInterface", 0) == 0 || isStickerRelease(call)) seen.push_back(call);
   EXPECT_EQ(seen, (Names{"A: QueryInterface KELIRdgObject", "A: QueryInterface KELIRdgGeometry",
                          "o Release", "f Release"}));
   s.scene.ExpectReferencesMatchHolders();
+}
+
+// The gathered lists are the step's from gathering until the feature is
+// placed, and no longer: a node is created and the feature attached while
+// they still hold their references, and the children's steps run without
+// them.
+TEST(UpdateWalk, TheGatheredListsLastUntilTheFeatureIsPlacedAndNotIntoTheChildren) {
+  ChainScene s;
+  s.repA->GiveObjectStickers({s.a1});
+  std::vector<std::string> reps;
+  std::vector<KELLong> references;
+  RecordingObserver& observer = s.scene.Observer();
+  observer.scriptedCreation = [&](VisSGOccurrenceNode& father, KELRep& rep) {
+    reps.push_back(&rep == s.repA ? "A" : &rep == s.repC ? "C" : "?");
+    references.push_back(s.a1->References());
+    return observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
+  };
+  s.scene.Update(s.repR);
+  EXPECT_EQ(reps, (Names{"A", "C"}));
+  EXPECT_EQ(references, (std::vector<KELLong>{1 + 1 + 1 + 1, 1 + 1 + 1}))
+      << "pool, A's source, the gathered list, the feature's copy; then without the gathered list";
+  EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(s.NodeOfA())), (Names{"a1"}));
+  s.scene.ExpectReferencesMatchHolders();
+}
+
+// Every allocation of an update of `updated` fails in turn, on a fresh chain
+// that `prepare` sets up and whose first walk has run; `check` looks at A's
+// node after each failure.
+void ForEachFailingAllocation(const std::function<void(ChainScene&)>& prepare,
+                              StickerRep* ChainScene::*updated,
+                              const std::function<void(ChainScene&)>& check) {
+  for (long failing = 1;; ++failing) {
+    SCOPED_TRACE("allocation " + std::to_string(failing));
+    ChainScene s;
+    prepare(s);
+    bool failed = false;
+    {
+      const ScopedAllocationFailure failure(failing);
+      try {
+        s.scene.Update(s.*updated);
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+      if (!AllocationFailureReached()) return;
+    }
+    if (!failed) continue;  // a failure that the walk's callees absorbed
+    check(s);
+    s.scene.ExpectReferencesMatchHolders();
+  }
+}
+
+// A refresh whose father feature appears: a failure before the feature's
+// lists are replaced leaves its father link as it was too.
+TEST(UpdateWalk, ARefreshSetsTheFatherLinkAfterTheLists) {
+  ForEachFailingAllocation(
+      [](ChainScene& s) {
+        s.repR->GetStickerSource().Clear();
+        s.repA->GiveObjectStickers({s.a1});
+        s.scene.Update(s.repR);
+        s.repR->GiveObjectStickers({s.r});
+        s.repA->GetStickerSource().Clear();
+        s.repA->GiveObjectStickers({s.af});
+      },
+      &ChainScene::repR,
+      [](ChainScene& s) {
+        const VisSGOccurrenceNode* node = s.NodeOfA();
+        if (StickerNames(StickerScene::ObjectStickersAt(node)) == Names{"a1"}) {
+          EXPECT_EQ(StickerNames(StickerScene::StackAt(node)), (Names{"a1"}))
+              << "the lists are old, the father link new";
+        }
+      });
+}
+
+// A refresh from object stickers to face stickers only: the face list is set
+// before the object list is cleared, so a failure never leaves the feature
+// with neither list.
+TEST(UpdateWalk, AFaceOnlyRefreshClearsTheObjectListLast) {
+  ForEachFailingAllocation(
+      [](ChainScene& s) {
+        s.repA->GiveObjectStickers({s.a1});
+        s.scene.Update(s.repR);
+        s.repA->GetStickerSource().Clear();
+        s.repA->GiveFaceStickers(0, {s.af});
+      },
+      &ChainScene::repA,
+      [](ChainScene& s) {
+        const VisSGOccurrenceNode* node = s.NodeOfA();
+        ASSERT_NE(StickerFeatureAt(node), nullptr);
+        EXPECT_TRUE(StickerScene::ObjectStickersAt(node) || StickerScene::FaceStickersAt(node))
+            << "a feature with neither list";
+      });
 }
 
 // A rep whose children record the test writes, and a rep that runs a script

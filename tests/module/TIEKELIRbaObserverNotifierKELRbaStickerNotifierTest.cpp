@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "AllocationFailureHook.h"
 #include "CountingSticker.h"
 #include "FeatureModifiedRecorder.h"
 #include "KEL3DBagRep.h"
@@ -193,14 +196,20 @@ TEST_F(TieTest, ALiveTieIsReturnedAsItIsWithTheCallersReferenceAndNothingIsBuilt
   KELScheduleAllocationFailure(0, 1000);
   EXPECT_EQ(CreateTie(rep), tie);
   KELCancelAllocationFailure();
+  // Not even storage that would be given back: the first allocation fails.
+  ArmAllocationFailure(1);
+  EXPECT_EQ(CreateTie(rep), tie);
+  EXPECT_FALSE(AllocationFailureReached()) << "the live tie is looked for before any storage";
+  DisarmAllocationFailure();
   EXPECT_EQ(KELLiveComponentCount(), alive);
   EXPECT_EQ(KELLiveTieCount(), 1);
-  EXPECT_EQ(Members::References(tie), 2) << "the caller's reference";
+  EXPECT_EQ(Members::References(tie), 3) << "the callers' references";
   EXPECT_EQ(Members::References(rep), 2) << "still the one reference of the one tie";
   KELBaseUnknown* other = CreateTie(MakeRep());
   EXPECT_NE(other, tie) << "another rep, another tie";
   EXPECT_EQ(Notifier(rep), Notifier(reps[1]));
   other->Release();
+  tie->Release();
   tie->Release();
   tie->Release();
 }
@@ -262,6 +271,49 @@ TEST_F(TieTest, WithoutItsMetaClassNoTieIsBuiltAndTheNextRequestSucceeds) {
   EXPECT_EQ(tie->GetClassMeta(), Tie::MetaObject());
   EXPECT_NE(Notifier(rep), nullptr);
   tie->Release();
+}
+
+// In a process of its own, from the state this one has: the allocation
+// `failing` of the first tie's creation fails. Exits 0 when no tie came back
+// and nothing was kept, 2 when the creation made fewer allocations and
+// succeeded, 1 otherwise. An exception that left the creation aborts.
+[[noreturn]] void CreateFirstTieFailing(long failing) {
+  KELRep* rep = new KEL3DBagRep;
+  const int alive = KELLiveComponentCount();
+  ArmAllocationFailure(failing);
+  KELBaseUnknown* tie = CreateTie(rep);
+  const bool reached = AllocationFailureReached();
+  DisarmAllocationFailure();
+  int status = 0;
+  if (!reached) {
+    status = tie ? 2 : 1;
+  } else if (tie || KELLiveComponentCount() != alive || KELLiveTieCount() != 0 ||
+             Members::References(rep) != 1) {
+    std::fprintf(stderr, "tie %p, components %d more, live ties %d, references on the rep %d\n",
+                 static_cast<void*>(tie), KELLiveComponentCount() - alive, KELLiveTieCount(),
+                 Members::References(rep));
+    status = 1;
+  }
+  if (tie) tie->Release();
+  rep->Release();
+  std::_Exit(status);  // leaves the leak check to the counts above
+}
+
+TEST(TieCreation, EachFailedAllocationGivesNullKeepsNothingAndThrowsNothing) {
+  REQUIRE_FRESH_MODULE();
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child starts from this state
+  int status = 0;
+  const auto record = [&status](int exitStatus) {
+    status = WIFEXITED(exitStatus) ? WEXITSTATUS(exitStatus) : -1;
+    return status == 0 || status == 2;
+  };
+  long failing = 1;
+  for (; failing < 100; ++failing) {
+    EXPECT_EXIT(CreateFirstTieFailing(failing), record, "") << "allocation " << failing;
+    if (status != 0) break;
+  }
+  EXPECT_EQ(status, 2) << "the creation succeeds once no allocation fails";
+  EXPECT_GT(failing, 3) << "the tie, its meta class, its book entry and the notifier";
 }
 
 TEST_F(TieTest, QueryAnswersTheInterfaceWithTheTieAndTheRestWithTheRep) {

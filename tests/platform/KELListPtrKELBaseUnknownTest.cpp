@@ -8,7 +8,7 @@ namespace {
 // Distinct, never dereferenced addresses.
 KELBaseUnknown* Fake(int i) { return reinterpret_cast<KELBaseUnknown*>(0x1000 + 16 * i); }
 
-std::vector<KELBaseUnknown*> Contents(const KELListPtrKELBaseUnknown& list) {
+std::vector<KELBaseUnknown*> Contents(KELListPtrKELBaseUnknown& list) {
   std::vector<KELBaseUnknown*> out;
   for (int position = 1; position <= list.Size(); ++position) out.push_back(list[position]);
   return out;

@@ -139,7 +139,7 @@ TEST(PlatformRep, HandsOutNewListsWithAReferencePerElement) {
   EXPECT_EQ(source.Holds(a), 2);
   EXPECT_EQ(source.FaceCount(), 2);
 
-  OwnedStickerList objects(handOut(nullptr, &KELRep::GetObjectStickers, *rep));
+  HeldStickerList objects(handOut(nullptr, &KELRep::GetObjectStickers, *rep));
   ASSERT_NE(objects, nullptr);
   EXPECT_EQ(Elements(objects.get()), (std::vector<KELBaseUnknown*>{a, nullptr, a}));
   EXPECT_EQ(pool.Extra(a), 4);
@@ -149,7 +149,7 @@ TEST(PlatformRep, HandsOutNewListsWithAReferencePerElement) {
   rep->GetStickersOfFace(0, &face);
   EXPECT_EQ(face, nullptr) << "a face without list";
   rep->GetStickersOfFace(1, &face);
-  OwnedStickerList faceList(face);
+  HeldStickerList faceList(face);
   EXPECT_EQ(Elements(face), (std::vector<KELBaseUnknown*>{b}));
   EXPECT_EQ(pool.Extra(b), 2);
   faceList.reset();
@@ -165,7 +165,7 @@ TEST(PlatformRep, HandsOutNewListsWithAReferencePerElement) {
   }
 
   source.SetObjectStickers(MakeStickerList({}).get());
-  OwnedStickerList empty(handOut(nullptr, &KELRep::GetObjectStickers, *rep));
+  HeldStickerList empty(handOut(nullptr, &KELRep::GetObjectStickers, *rep));
   ASSERT_NE(empty, nullptr) << "an empty list is a list";
   EXPECT_EQ(empty->Size(), 0);
   EXPECT_EQ(pool.Extra(a), 0);
@@ -207,7 +207,7 @@ TEST(PlatformRep, SettingOneFaceLeavesTheOtherFacesListsAndReferences) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    OwnedStickerList given(step.set ? NewStickerList({}) : nullptr);
+    HeldStickerList given(step.set ? NewStickerList({}) : nullptr);
     for (KELBaseUnknown* sticker : step.set ? *step.set : none) {
       sticker->AddRef();
       given->Append(sticker);
@@ -218,7 +218,7 @@ TEST(PlatformRep, SettingOneFaceLeavesTheOtherFacesListsAndReferences) {
     for (int face = 0; face < 3; ++face) {
       KELListPtrKELBaseUnknown* list = nullptr;
       rep->GetStickersOfFace(face, &list);
-      OwnedStickerList owned(list);
+      HeldStickerList owned(list);
       ASSERT_EQ(list != nullptr, step.faces[face] != nullptr) << "face " << face;
       if (!list) continue;
       EXPECT_EQ(Elements(list), *step.faces[face]) << "face " << face;

@@ -153,7 +153,7 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
 
 std::vector<std::string> RoadDriver::Apply(const OperationPlan& planned) {
   const OperationPlan operation = WithoutDroppedStickers(planned);
-  if (operation.failingAllocation > 0) {
+  if (operation.failingAllocation > 0 && !_Model.ReachesRepTwiceUnderOneFatherNode(operation.rep)) {
     bool reached = false;
     return ApplyFailing(operation, operation.failingAllocation, reached);
   }
@@ -370,9 +370,9 @@ void RoadDriver::CallBack(const OperationPlan& operation) {
   for (VisSGOccurrenceNode* node : observer.GetNodes())
     if (KELRbaStickerFeature* feature = StickerFeatureAt(node)) features.push_back(feature);
   if (!features.empty()) {
-    const OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+    const HeldStickerList stack(new KELListPtrKELBaseUnknown(0));
     features.front()->GetStack(stack.get());
-    const OwnedStickerList faces(features.back()->GetFaceStickers());
+    const HeldStickerList faces(features.back()->GetFaceStickers());
     features.back()->SetFaceStickers(faces.get());
   }
   const bool updating = operation.kind == Kind::Update || operation.kind == Kind::Notify ||

@@ -46,11 +46,11 @@ KELListPtrKELBaseUnknown* NewStickerList(std::initializer_list<KELBaseUnknown*> 
   return list;
 }
 
-OwnedStickerList MakeStickerList(std::initializer_list<KELBaseUnknown*> elements) {
-  return OwnedStickerList(NewStickerList(elements));
+HeldStickerList MakeStickerList(std::initializer_list<KELBaseUnknown*> elements) {
+  return HeldStickerList(NewStickerList(elements));
 }
 
-std::vector<KELBaseUnknown*> Elements(const KELListPtrKELBaseUnknown* list) {
+std::vector<KELBaseUnknown*> Elements(KELListPtrKELBaseUnknown* list) {
   std::vector<KELBaseUnknown*> elements;
   if (!list) return elements;
   for (int position = 1; position <= list->Size(); ++position)

@@ -56,11 +56,11 @@ void DisposeOfStickerList(KELListPtrKELBaseUnknown* list);
 struct StickerListDisposer {
   void operator()(KELListPtrKELBaseUnknown* list) const { DisposeOfStickerList(list); }
 };
-using OwnedStickerList = std::unique_ptr<KELListPtrKELBaseUnknown, StickerListDisposer>;
+using HeldStickerList = std::unique_ptr<KELListPtrKELBaseUnknown, StickerListDisposer>;
 
 // A list that carries one new reference per non-null element, as a rep hands out.
-OwnedStickerList MakeStickerList(std::initializer_list<KELBaseUnknown*> elements);
+HeldStickerList MakeStickerList(std::initializer_list<KELBaseUnknown*> elements);
 KELListPtrKELBaseUnknown* NewStickerList(std::initializer_list<KELBaseUnknown*> elements);
 
 // The elements at positions 1 to the count, nulls included.
-std::vector<KELBaseUnknown*> Elements(const KELListPtrKELBaseUnknown* list);
+std::vector<KELBaseUnknown*> Elements(KELListPtrKELBaseUnknown* list);

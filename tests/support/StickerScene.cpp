@@ -13,7 +13,7 @@ namespace {
 // Elements of a list handed out by a feature, which is then disposed of.
 std::optional<std::vector<KELBaseUnknown*>> takeElements(KELListPtrKELBaseUnknown* list) {
   if (!list) return std::nullopt;
-  OwnedStickerList owned(list);
+  HeldStickerList owned(list);
   return Elements(list);
 }
 
@@ -77,7 +77,7 @@ std::optional<std::vector<KELBaseUnknown*>> StickerScene::FaceStickersAt(
 std::vector<KELBaseUnknown*> StickerScene::StackAt(const VisSGOccurrenceNode* node) {
   KELRbaStickerFeature* feature = StickerFeatureAt(node);
   if (!feature) return {};
-  OwnedStickerList stack(new KELListPtrKELBaseUnknown(0));
+  HeldStickerList stack(new KELListPtrKELBaseUnknown(0));
   feature->GetStack(stack.get());
   return Elements(stack.get());
 }

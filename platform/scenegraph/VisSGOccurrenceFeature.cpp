@@ -1,0 +1,3 @@
+#include "VisSGOccurrenceFeature.h"
+
+VisSGOccurrenceFeature::VisSGOccurrenceFeature(unsigned int featureId) : _FeatureId(featureId) {}
