@@ -17,14 +17,6 @@
 
 namespace {
 
-void report(benchmark::State& state, const BenchScene& scene, const PeerScene& peer,
-            const PairedTiming& timing) {
-  timing.Report(state, static_cast<double>(scene.OccurrenceCount()), "occurrence");
-  state.counters["ours/peer"] = state.counters["ratio"];
-  state.counters.erase("ratio");
-  state.counters["peer_visits"] = static_cast<double>(peer.Visits());
-}
-
 void BM_FirstWalkAgainstOpenSceneGraph(benchmark::State& state) {
   const BenchScene& scene = BenchScene::Shared(state.range(0));
   PeerScene& peer = PeerScene::Shared(state.range(0));
@@ -36,7 +28,7 @@ void BM_FirstWalkAgainstOpenSceneGraph(benchmark::State& state) {
         state, [&] { observed->Update(scene); }, [&] { peer.Traverse(); });
     observed.reset();
   }
-  report(state, scene, peer, timing);
+  ReportAgainstPeer(state, static_cast<double>(scene.OccurrenceCount()), peer, timing);
 }
 
 // The update walk's baseline (the work the contract makes unavoidable) of
@@ -65,7 +57,7 @@ void BM_RefreshAgainstOpenSceneGraph(benchmark::State& state) {
         state, [&] { observed.Update(scene); }, [&] { peer.Traverse(); });
     baselineSeconds += PairedTiming::Seconds([&] { baseline.Refresh(); });
   }
-  report(state, scene, peer, timing);
+  ReportAgainstPeer(state, static_cast<double>(scene.OccurrenceCount()), peer, timing);
   state.counters["baseline/peer"] = baselineSeconds / timing.BaselineSeconds();
 }
 

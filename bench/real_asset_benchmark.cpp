@@ -11,6 +11,8 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "AssetImport.h"
 #include "BenchScene.h"
@@ -21,6 +23,7 @@
 #include "KELRbaStickerFeature.h"
 #include "KELRbaStickerHandler.h"
 #include "PairedTiming.h"
+#include "PeerScene.h"
 #include "RepOccurrences.h"
 #include "VisSGObserver.h"
 #include "VisSGOperationContext.h"
@@ -83,6 +86,8 @@ class EngineScene {
     for (long made = 1; made < kOccurrences; made += _Engine.Occurrences())
       _Root->AddChild(&_Engine.Root());
     for (const ImportedAssembly::Part& part : _Engine.Parts()) {
+      if (part.kind == ImportedAssembly::PartKind::Mesh)
+        _Recorded[part.rep]._Faces.resize(static_cast<std::size_t>(part.faces), nullptr);
       _Faces += static_cast<double>(part.faces) * static_cast<double>(part.occurrences);
       if (!_Changed || part.occurrences > _ChangedOccurrences) {
         _Changed = part.rep;
@@ -101,6 +106,11 @@ class EngineScene {
   KELRep& MostUsedPart() const { return *_Changed; }
   // Faces the walk asks for, per occurrence of the engine.
   double FacesPerOccurrence() const { return _Faces; }
+  // What `rep` hands out, as applied: lists without references, for the peer.
+  const BenchRepStickers& StickersOf(const KELRep& rep) const {
+    const auto recorded = _Recorded.find(&rep);
+    return recorded == _Recorded.end() ? _NoStickers : recorded->second;
+  }
 
  private:
   void Apply(const StickerChange& change, const std::vector<std::string>& stickers) {
@@ -110,14 +120,25 @@ class EngineScene {
       if (!sticker) sticker = new BenchSticker;
       list.Append(sticker);
     }
-    if (change.face < 0)
+    KELListPtrKELBaseUnknown* kept =
+        _RecordedLists.emplace_back(std::make_unique<KELListPtrKELBaseUnknown>(list)).get();
+    BenchRepStickers& recorded = _Recorded[change.rep];
+    if (change.face < 0) {
       change.rep->GetStickerSource().SetObjectStickers(&list);
-    else
+      recorded._Objects = kept;
+    } else {
       change.rep->GetStickerSource().SetFaceStickers(change.face, &list);
+      const auto face = static_cast<std::size_t>(change.face);
+      if (recorded._Faces.size() <= face) recorded._Faces.resize(face + 1, nullptr);
+      recorded._Faces[face] = kept;
+    }
   }
 
   ImportedAssembly _Engine;
   std::map<std::string, BenchSticker*> _Stickers;
+  std::unordered_map<const KELRep*, BenchRepStickers> _Recorded;
+  std::vector<std::unique_ptr<KELListPtrKELBaseUnknown>> _RecordedLists;
+  const BenchRepStickers _NoStickers;
   KELRep* _Root = nullptr;
   KELRep* _Changed = nullptr;
   long _ChangedOccurrences = 0;
@@ -128,6 +149,15 @@ class EngineScene {
 const EngineScene& Engine() {
   static const EngineScene engine;
   return engine;
+}
+
+// The peer of the engine scene, built once for the process and traversed once.
+PeerScene& EnginePeer(const EngineScene& engine) {
+  static PeerScene peer(engine.Root(), [&engine](const KELRep& rep) -> const BenchRepStickers& {
+    return engine.StickersOf(rep);
+  });
+  if (peer.Visits() == 0) peer.Traverse();
+  return peer;
 }
 
 // Occurrences a walk started at `rep` visits below `root`.
@@ -212,7 +242,50 @@ void BM_RealAssetOnePartChange(benchmark::State& state) {
                 WalkedOccurrences(synthetic.Root(), syntheticPart));
 }
 
+// The walk's figures against the peer's, with the cost per face asked.
+void ReportAgainstEnginePeer(benchmark::State& state, const EngineScene& engine,
+                             const PeerScene& peer, const PairedTiming& timing) {
+  ReportAgainstPeer(state, static_cast<double>(WalkedOccurrences(engine.Root(), engine.Root())),
+                    peer, timing);
+  state.counters["faces/occurrence"] = engine.FacesPerOccurrence();
+  state.counters["ns/face"] = state.counters["ns/occurrence"] / engine.FacesPerOccurrence();
+  state.counters["peer_ns/face"] =
+      state.counters["baseline_ns/occurrence"] / engine.FacesPerOccurrence();
+}
+
+void BM_RealAssetFirstWalkAgainstOpenSceneGraph(benchmark::State& state) {
+  const EngineScene& engine = Engine();
+  if (!engine.Ready()) return state.SkipWithError("the engine asset could not be imported");
+  PeerScene& peer = EnginePeer(engine);
+  PairedTiming timing;
+  for (auto _ : state) {
+    auto observed = std::make_unique<ObservedRoot>(engine.Root());
+    peer.Clear();
+    timing.Run(
+        state, [&] { observed->Update(engine.Root()); }, [&] { peer.Traverse(); });
+    observed.reset();
+  }
+  ReportAgainstEnginePeer(state, engine, peer, timing);
+}
+
+void BM_RealAssetRefreshAgainstOpenSceneGraph(benchmark::State& state) {
+  const EngineScene& engine = Engine();
+  if (!engine.Ready()) return state.SkipWithError("the engine asset could not be imported");
+  PeerScene& peer = EnginePeer(engine);
+  ObservedRoot observed(engine.Root());
+  observed.Update(engine.Root());
+  PairedTiming timing;
+  for (auto _ : state)
+    timing.Run(
+        state, [&] { observed.Update(engine.Root()); }, [&] { peer.Traverse(); });
+  ReportAgainstEnginePeer(state, engine, peer, timing);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RealAssetFirstWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealAssetOnePartChange)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealAssetFirstWalkAgainstOpenSceneGraph)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealAssetRefreshAgainstOpenSceneGraph)->UseManualTime()->Unit(benchmark::kMillisecond);

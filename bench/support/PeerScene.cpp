@@ -6,6 +6,7 @@
 
 #include "KELListPtrKELBaseUnknown.h"
 #include "KELRep.h"
+#include "PairedTiming.h"
 
 class PeerScene::StickerGroup : public osg::Group {
  public:
@@ -51,7 +52,14 @@ class PeerScene::StickerVisitor : public osg::NodeVisitor {
   StickerGroup* _Nearest = nullptr;
 };
 
-PeerScene::PeerScene(const BenchScene& scene) : _Scene(scene) { _Root = Mirror(scene.Root()); }
+PeerScene::PeerScene(KELRep& root, const StickersOfRep& stickersOf) {
+  _Root = Mirror(root, stickersOf);
+}
+
+PeerScene::PeerScene(const BenchScene& scene)
+    : PeerScene(scene.Root(), [&scene](const KELRep& rep) -> const BenchRepStickers& {
+        return scene.StickersOf(rep);
+      }) {}
 
 PeerScene& PeerScene::Shared(long occurrences) {
   static std::map<long, std::unique_ptr<PeerScene>> peers;
@@ -88,17 +96,25 @@ PeerScene::StickerList PeerScene::Copy(KELListPtrKELBaseUnknown* list) {
   return copy;
 }
 
-PeerScene::StickerGroup* PeerScene::Mirror(KELRep& rep) {
+PeerScene::StickerGroup* PeerScene::Mirror(KELRep& rep, const StickersOfRep& stickersOf) {
   osg::ref_ptr<osg::Group>& kept = _Nodes[&rep];
   if (kept) return static_cast<StickerGroup*>(kept.get());  // a shared rep
   auto* node = new StickerGroup;
   kept = node;
-  const BenchRepStickers& stickers = _Scene.StickersOf(rep);
+  const BenchRepStickers& stickers = stickersOf(rep);
   node->_HasStickers = stickers.Any();
   node->_ObjectSource = Copy(stickers._Objects);
   for (KELListPtrKELBaseUnknown* face : stickers._Faces) node->_FaceSources.push_back(Copy(face));
   if (const KELRepChildren* children = rep.GetChildren())
     for (int i = 0; i < children->_Count && children->_Reps[i]; ++i)
-      node->addChild(Mirror(*children->_Reps[i]));
+      node->addChild(Mirror(*children->_Reps[i], stickersOf));
   return node;
+}
+
+void ReportAgainstPeer(benchmark::State& state, double occurrences, const PeerScene& peer,
+                       const PairedTiming& timing) {
+  timing.Report(state, occurrences, "occurrence");
+  state.counters["ours/peer"] = state.counters["ratio"];
+  state.counters.erase("ratio");
+  state.counters["peer_visits"] = static_cast<double>(peer.Visits());
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <functional>
 #include <osg/Group>
 #include <osg/Referenced>
 #include <osg/ref_ptr>
@@ -7,6 +10,8 @@
 #include <vector>
 
 #include "BenchScene.h"
+
+class PairedTiming;
 
 // The update walk's job done by a general scene graph, OpenSceneGraph, on
 // the same trees: the reps as osg::Group nodes (a shared rep is one node with
@@ -17,6 +22,10 @@
 // has stickers.
 class PeerScene {
  public:
+  // What each rep of the tree hands out, as the tree's builder recorded it.
+  using StickersOfRep = std::function<const BenchRepStickers&(const KELRep&)>;
+
+  PeerScene(KELRep& root, const StickersOfRep& stickersOf);
   explicit PeerScene(const BenchScene& scene);
   PeerScene(const PeerScene&) = delete;
   PeerScene& operator=(const PeerScene&) = delete;
@@ -37,11 +46,15 @@ class PeerScene {
   class StickerVisitor;
 
   StickerList Copy(KELListPtrKELBaseUnknown* list);
-  StickerGroup* Mirror(KELRep& rep);
+  StickerGroup* Mirror(KELRep& rep, const StickersOfRep& stickersOf);
 
-  const BenchScene& _Scene;
   std::unordered_map<const KELBaseUnknown*, osg::ref_ptr<osg::Referenced>> _Stickers;
   std::unordered_map<const KELRep*, osg::ref_ptr<osg::Group>> _Nodes;
   osg::Group* _Root = nullptr;
   long _Visits = 0;
 };
+
+// Reports a walk of `occurrences` occurrences timed against the peer's
+// traversal: `ours/peer` and the peer's visits.
+void ReportAgainstPeer(benchmark::State& state, double occurrences, const PeerScene& peer,
+                       const PairedTiming& timing);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "KELInterfaceDictionary.h"
 #include "KELMetaClass.h"
 #include "KELRepFacets.h"
 #include "KELRepStickerSource.h"
@@ -47,20 +48,50 @@ KELRep::~KELRep() {
   }
 }
 
-// The source's answer is tested before the identifier: most reps answer
-// neither interface, and their requests go straight to the runtime.
+namespace {
+
+// Whether some dictionary entry provides a rendering-data interface, for any
+// class, with the dictionary's generation when it was asked.
+struct DictionaryAnswer {
+  unsigned _Generation;  // 0: not asked yet
+  bool _Provided;
+};
+DictionaryAnswer objectAnswer = {0, false};
+DictionaryAnswer geometryAnswer = {0, false};
+
+bool dictionaryProvides(DictionaryAnswer& answer, const GUID& iid) {
+  const unsigned generation = KELDictionaryGeneration();
+  if (answer._Generation != generation) answer = {generation, KELDictionaryProvides(iid)};
+  return answer._Provided;
+}
+
+// The runtime's answer when nothing provides the interface.
+HRESULT noInterface(void** out) {
+  if (out) *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+}  // namespace
+
+// The walk asks every rep for both rendering-data interfaces, and most have
+// neither: while no dictionary entry provides them either, the rep answers
+// "no such interface" itself instead of the runtime's whole chain.
 HRESULT KELRep::QueryInterface(const GUID& iid, void** out) {
-  if (Stickers* stickers = _Stickers.get(); stickers && out) {
-    if (stickers->_Source.AnswersObject() && iid == KELIRdgObject::ClassId()) {
+  Stickers* const stickers = _Stickers.get();
+  if (iid == KELIRdgObject::ClassId()) {
+    if (stickers && out && stickers->_Source.AnswersObject()) {
       AddRef();
       *out = static_cast<KELIRdgObject*>(&stickers->_ObjectFacet);
       return S_OK;
     }
-    if (stickers->_Source.AnswersGeometry() && iid == KELIRdgGeometry::ClassId()) {
+    if (!dictionaryProvides(objectAnswer, iid)) return noInterface(out);
+  } else if (iid == KELIRdgGeometry::ClassId()) {
+    if (stickers && out && stickers->_Source.AnswersGeometry()) {
       AddRef();
       *out = static_cast<KELIRdgGeometry*>(&stickers->_GeometryFacet);
       return S_OK;
     }
+    if (!dictionaryProvides(geometryAnswer, iid)) return noInterface(out);
   }
   return KELBaseUnknown::QueryInterface(iid, out);
 }
@@ -110,9 +141,10 @@ HRESULT KELRep::GetFaceCount(int* count) {
   return S_OK;
 }
 
+// Most faces have no list: they cost the test, not a call.
 HRESULT KELRep::GetStickersOfFace(int face, KELListPtrKELBaseUnknown** stickers) {
-  KELListPtrKELBaseUnknown* list =
-      stickers && _Stickers ? _Stickers->_Source.HandOutFaceStickers(face) : nullptr;
-  if (list) *stickers = list;
+  if (!stickers || !_Stickers || !_Stickers->_Source.HasFaceList(face)) return S_OK;
+  if (KELListPtrKELBaseUnknown* list = _Stickers->_Source.HandOutFaceStickers(face))
+    *stickers = list;
   return S_OK;
 }

@@ -122,9 +122,7 @@ KELListPtrKELBaseUnknown* KELRepStickerSource::HandOutObjectStickers() const {
 }
 
 KELListPtrKELBaseUnknown* KELRepStickerSource::HandOutFaceStickers(int face) const {
-  if (face < 0 || face >= _FaceCount || face >= static_cast<int>(_Faces.size()) ||
-      !_Faces[face]._HasList)
-    return nullptr;
+  if (!HasFaceList(face)) return nullptr;
   const int begin = face ? _Faces[face - 1]._End : 0;
   return handOut(_FaceElements.data() + begin, _FaceElements.data() + _Faces[face]._End);
 }

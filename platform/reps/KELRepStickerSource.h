@@ -38,7 +38,12 @@ class KELRepStickerSource {
 
   KELListPtrKELBaseUnknown* HandOutObjectStickers() const;
   int FaceCount() const { return _FaceCount; }
-  // Null for a face without list, and outside 0 to count - 1.
+  // False outside 0 to count - 1.
+  bool HasFaceList(int face) const {
+    return face >= 0 && face < _FaceCount && face < static_cast<int>(_Faces.size()) &&
+           _Faces[face]._HasList;
+  }
+  // Null where HasFaceList is false.
   KELListPtrKELBaseUnknown* HandOutFaceStickers(int face) const;
 
  private:

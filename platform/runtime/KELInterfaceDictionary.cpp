@@ -26,12 +26,13 @@ const KELDictionaryEntry* findEntry(const KELMetaClass* implementation, const GU
   return nullptr;
 }
 
-// Whether any entry provides an interface, remembered by identifier: the
-// rendering-data queries that most reps fail ask it at every walk step.
-// Entries only come, and every new one drops what was remembered.
+unsigned generation = 1;
+
+// Whether any entry provides an interface, remembered by identifier with the
+// generation it was found in: queries that most objects fail ask it often.
 struct ProvidedAnswer {
   GUID _Iid;
-  bool _Known;
+  unsigned _Generation;  // 0: empty slot
   bool _Provided;
 };
 constexpr std::size_t kRememberedAnswers = 8;
@@ -47,32 +48,34 @@ ProvidedAnswer& rememberedAnswerFor(const GUID& iid) {
   return rememberedAnswers[mixed >> 61];
 }
 
-bool anyEntryProvides(const GUID& iid) {
+}  // namespace
+
+bool KELDictionaryProvides(const GUID& iid) {
   ProvidedAnswer& answer = rememberedAnswerFor(iid);
-  if (answer._Known && answer._Iid == iid) return answer._Provided;
+  if (answer._Generation == generation && answer._Iid == iid) return answer._Provided;
   bool provided = false;
   for (const KELDictionaryEntry& entry : entries())
     if (provides(entry, iid)) {
       provided = true;
       break;
     }
-  answer = {iid, true, provided};
+  answer = {iid, generation, provided};
   return provided;
 }
 
-}  // namespace
+unsigned KELDictionaryGeneration() { return generation; }
 
 KELFillDictionary::KELFillDictionary(const KELMetaClass* implementation,
                                      const KELMetaClass* interface, void* creationFunction,
                                      void* reserved, int version) {
   entries().push_back({implementation, interface, creationFunction, reserved, version});
-  for (ProvidedAnswer& answer : rememberedAnswers) answer._Known = false;
+  ++generation;
 }
 
 KELBaseUnknown* KELCreateInterfaceFromDictionary(KELBaseUnknown* object, const GUID& iid) {
   // Most requests that get here are for interfaces no module provides (a rep
   // asked for rendering data it has not got): answer them without the walk.
-  if (!anyEntryProvides(iid)) return nullptr;
+  if (!KELDictionaryProvides(iid)) return nullptr;
   for (const KELMetaClass* meta = object->GetClassMeta(); meta; meta = meta->_BaseClass)
     for (const KELMetaClass* extension : meta->GetExtensions())
       if (const KELDictionaryEntry* entry = findEntry(extension, iid)) {

@@ -38,5 +38,13 @@ class KELFillDictionary {
 // first. Null when no entry provides it.
 KELBaseUnknown* KELCreateInterfaceFromDictionary(KELBaseUnknown* object, const GUID& iid);
 
+// Whether any entry provides the interface `iid`, for whatever class.
+bool KELDictionaryProvides(const GUID& iid);
+
+// 1 at first, one more with every entry made: an answer of the dictionary
+// that a caller remembers with the generation it got it in holds while the
+// generation stays.
+unsigned KELDictionaryGeneration();
+
 // Every entry made so far, in order of registration.
 const std::vector<KELDictionaryEntry>& KELDictionaryEntries();

@@ -1,9 +1,13 @@
-// The dictionary's answer for interfaces that no entry provides: remembered,
-// and forgotten as soon as an entry comes. A binary of its own, since it
-// enters dictionary entries, which stay for the life of the process.
+// The dictionary's answer for interfaces that no entry provides, and a rep's
+// for the rendering-data interfaces: remembered, and forgotten as soon as an
+// entry comes. A binary of its own, since it enters dictionary entries, which
+// stay for the life of the process.
 #include <gtest/gtest.h>
 
 #include "CountingSticker.h"
+#include "KEL3DBagRep.h"
+#include "KELIRdgGeometry.h"
+#include "KELIRdgObject.h"
 #include "KELInterfaceDictionary.h"
 #include "KELMetaClass.h"
 
@@ -59,6 +63,69 @@ TEST(PlatformDictionary, AnInterfaceNoEntryProvidedIsAnsweredOnceAnEntryProvides
   answer->Release();
   answer->Release();
   host->Release();
+}
+
+KELMetaClass* LateRepMeta() {
+  return fct_RetrieveMetaObject("DictionaryTestRep", KELTypeOfClass_Component,
+                                KEL3DBagRep::MetaObject(), nullptr, "Test", sizeof(KEL3DBagRep));
+}
+
+class LateRep : public KEL3DBagRep {
+ public:
+  KELMetaClass* GetClassMeta() override { return LateRepMeta(); }
+};
+
+// Asks `rep` for `iid` with the out preset to `preset`; returns what it set.
+void* Asked(KELRep& rep, const GUID& iid, void* preset, HRESULT expected) {
+  void* out = preset;
+  EXPECT_EQ(rep.QueryInterface(iid, &out), expected);
+  return out;
+}
+
+// A rep says "no such interface" itself while no entry provides it; an entry
+// made later for an extension of the rep's class is found from then on, the
+// rep's own stickers still come first, and other reps still answer no.
+TEST(PlatformDictionary, ARepsRenderingInterfaceComesFromAnEntryMadeAfterItsFirstNo) {
+  StickerPool pool;
+  answer = pool.Make("late object");
+  LateRep* rep = new LateRep;
+  LateRep* withStickers = new LateRep;
+  withStickers->GetStickerSource().SetObjectStickers(nullptr);
+  KELRep* other = new KEL3DBagRep;
+  void* const preset = &pool;
+  for (const GUID* iid : {&KELIRdgObject::ClassId(), &KELIRdgGeometry::ClassId()})
+    for (int ask = 0; ask < 2; ++ask) {
+      SCOPED_TRACE(ask == 0 ? "first request" : "remembered");
+      EXPECT_EQ(Asked(*rep, *iid, preset, E_NOINTERFACE), nullptr);
+      EXPECT_EQ(rep->QueryInterface(*iid, nullptr), E_NOINTERFACE);
+    }
+
+  LateRepMeta();
+  KELMetaClass* extension =
+      fct_RetrieveMetaObject("DictionaryTestRepExtension", KELTypeOfClass_Extension,
+                             KELBaseUnknown::MetaObject(), "DictionaryTestRep", "Test", 32);
+  KELMetaClass* object = KELRetrieveMetaObjectWithId(
+      KELIRdgObject::ClassId(), "DictionaryTestObject", KELTypeOfClass_Interface,
+      KELBaseUnknown::MetaObject(), "Test", 32);
+  KELFillDictionary entry(extension, object, reinterpret_cast<void*>(&CreateLate), nullptr, 1);
+
+  EXPECT_EQ(Asked(*rep, KELIRdgObject::ClassId(), preset, S_OK), answer)
+      << "the rep's remembered no was dropped";
+  EXPECT_EQ(rep->QueryInterface(KELIRdgObject::ClassId(), nullptr), E_NOINTERFACE);
+  EXPECT_EQ(Asked(*rep, KELIRdgGeometry::ClassId(), preset, E_NOINTERFACE), nullptr);
+  EXPECT_EQ(pool.Extra(answer), 1) << "one reference for the answered request";
+  EXPECT_EQ(Asked(*other, KELIRdgObject::ClassId(), preset, E_NOINTERFACE), nullptr);
+  void* facet = Asked(*withStickers, KELIRdgObject::ClassId(), preset, S_OK);
+  EXPECT_NE(facet, answer) << "a sticker source that answers comes before the dictionary";
+  EXPECT_NE(facet, nullptr);
+  EXPECT_EQ(pool.Extra(answer), 1);
+
+  static_cast<KELIRdgObject*>(facet)->Release();
+  answer->Release();
+  other->Release();
+  withStickers->Release();
+  rep->Release();
+  EXPECT_EQ(pool.Extra(answer), 0);
 }
 
 }  // namespace
