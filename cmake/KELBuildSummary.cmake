@@ -6,7 +6,8 @@ else()
   set(kel_summary "KELRbaObserver ${PROJECT_VERSION}, build without CMAKE_BUILD_TYPE:")
 endif()
 string(APPEND kel_summary "\n   tests ${KEL_BUILD_TESTS}, demo host ${KEL_BUILD_EXAMPLES},"
-       " benchmarks ${KEL_BUILD_BENCHMARKS}, warnings as errors ${KEL_WARNINGS_AS_ERRORS}")
+       " benchmarks ${KEL_BUILD_BENCHMARKS}, warnings as errors ${KEL_WARNINGS_AS_ERRORS},"
+       " mimalloc ${KEL_MIMALLOC}")
 
 # kel_summary_line(<found> <what> <with it> <without it>)
 function(kel_summary_line found what with without)
