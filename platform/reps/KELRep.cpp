@@ -1,12 +1,16 @@
 #include "KELRep.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
+#include "KELContractBreaks.h"
 #include "KELInterfaceDictionary.h"
 #include "KELMetaClass.h"
 #include "KELRepFacets.h"
 #include "KELRepStickerSource.h"
+#include "VisSGCallbackScope.h"
+#include "VisSGOccurrenceHook.h"
 
 struct KELRep::Stickers {
   explicit Stickers(KELRep& rep) : _ObjectFacet(rep), _GeometryFacet(rep) {}
@@ -25,7 +29,8 @@ namespace {
 constexpr int kExactChildren = 16;
 }  // namespace
 
-KELRep::KELRep() : _Hook(nullptr), _Children{0, nullptr}, _ChildCapacity(0) {}
+KELRep::KELRep()
+    : _Hook(nullptr), _Children{0, nullptr}, _ChildCapacity(0), _ParentSlots(0), _NullChildren(0) {}
 
 // A child whose last reference this is hands its own children over before it
 // goes, so a deep tree is released in this loop instead of one nested
@@ -37,12 +42,14 @@ KELRep::~KELRep() {
     KELRep* child = pending.back();
     pending.pop_back();
     if (!child) continue;
+    --child->_ParentSlots;
     if (child->_RefCount == 1) {
       KELRepChildren& handed = child->_Children;
       pending.insert(pending.end(), handed._Reps, handed._Reps + handed._Count);
       delete[] handed._Reps;
       handed = {0, nullptr};
       child->_ChildCapacity = 0;
+      child->_NullChildren = 0;
     }
     child->Release();
   }
@@ -114,20 +121,98 @@ KELMetaClass* KELRep::MetaObject() {
 // The count, not the vector: the first cache line alone answers.
 const KELRepChildren* KELRep::GetChildren() { return _Children._Count ? &_Children : nullptr; }
 
-// The array grows before the reference is taken: a failed allocation
-// leaves the rep and the child as they were.
-void KELRep::AddChild(KELRep* child) {
-  if (_Children._Count == _ChildCapacity) {
-    const int capacity = _ChildCapacity < kExactChildren ? _ChildCapacity + 1 : 2 * _ChildCapacity;
-    KELRep** grown = new KELRep*[capacity];
-    std::copy(_Children._Reps, _Children._Reps + _Children._Count, grown);
-    delete[] _Children._Reps;
-    _Children._Reps = grown;
-    _ChildCapacity = capacity;
+namespace {
+// Whether `target` is `from` or lies below it, through every non-null child
+// (hidden ones too: removing a null child must not make a cycle visible).
+bool reaches(KELRep& from, const KELRep& target) {
+  std::unordered_set<const KELRep*> seen{&from};
+  std::vector<KELRep*> pending{&from};
+  while (!pending.empty()) {
+    KELRep* rep = pending.back();
+    pending.pop_back();
+    if (rep == &target) return true;
+    const KELRepChildren* children = rep->GetChildren();
+    for (int index = 0; children && index < children->_Count; ++index)
+      if (KELRep* child = children->_Reps[index]; child && seen.insert(child).second)
+        pending.push_back(child);
   }
-  if (child) child->AddRef();
-  _Children._Reps[_Children._Count++] = child;
+  return false;
 }
+
+bool refusedInsideCallback() {
+  if (!VisSGCallbackScope::AnyOpen()) return false;
+  ++KELRecordedContractBreaks()._EditsDuringCallbacks;
+  return true;
+}
+}  // namespace
+
+int KELRep::VisibleChildCount() const {
+  if (!_NullChildren) return _Children._Count;
+  int count = 0;
+  while (count < _Children._Count && _Children._Reps[count]) ++count;
+  return count;
+}
+
+void KELRep::ReserveChild() {
+  if (_Children._Count < _ChildCapacity) return;
+  const int capacity = _ChildCapacity < kExactChildren ? _ChildCapacity + 1 : 2 * _ChildCapacity;
+  KELRep** grown = new KELRep*[capacity];
+  std::copy(_Children._Reps, _Children._Reps + _Children._Count, grown);
+  delete[] _Children._Reps;
+  _Children._Reps = grown;
+  _ChildCapacity = capacity;
+}
+
+// Everything that may fail comes first: the array's room, the cycle check,
+// the observers' new occurrences. Then the observers hide what goes while
+// the array still holds it, and the array changes.
+KELRepEditResult KELRep::InsertChild(int index, KELRep* child) {
+  if (index < 0 || index > _Children._Count) return KELRepEditResult::OutOfRange;
+  if (refusedInsideCallback()) return KELRepEditResult::Refused;
+  if (child && (child == this || (_ParentSlots > 0 && reaches(*child, *this))))
+    return KELRepEditResult::Cycle;
+  ReserveChild();
+  const int visible = VisibleChildCount();
+  if (_Hook && child && index <= visible) _Hook->ShowChildren(index, &child, 1);
+  if (_Hook && !child && index < visible) _Hook->HideChildren(index, visible - index);
+  KELRep** slot = _Children._Reps + index;
+  std::copy_backward(slot, _Children._Reps + _Children._Count,
+                     _Children._Reps + _Children._Count + 1);
+  *slot = child;
+  ++_Children._Count;
+  if (child) {
+    child->AddRef();
+    ++child->_ParentSlots;
+  } else {
+    ++_NullChildren;
+  }
+  return KELRepEditResult::Done;
+}
+
+KELRepEditResult KELRep::RemoveChild(int index) {
+  if (index < 0 || index >= _Children._Count) return KELRepEditResult::OutOfRange;
+  if (refusedInsideCallback()) return KELRepEditResult::Refused;
+  KELRep** slot = _Children._Reps + index;
+  KELRep* const child = *slot;
+  const int visible = VisibleChildCount();
+  if (_Hook && index < visible) _Hook->HideChildren(index, 1);
+  if (_Hook && index == visible) {
+    int end = index + 1;
+    while (end < _Children._Count && _Children._Reps[end]) ++end;
+    if (end > index + 1) _Hook->ShowChildren(index, slot + 1, end - index - 1);
+  }
+  std::copy(slot + 1, _Children._Reps + _Children._Count, slot);
+  --_Children._Count;
+  if (child) {
+    --child->_ParentSlots;
+    child->Release();
+  } else {
+    --_NullChildren;
+  }
+  return KELRepEditResult::Done;
+}
+
+KELRepEditResult KELRep::AddChild(KELRep* child) { return InsertChild(_Children._Count, child); }
 
 HRESULT KELRep::GetObjectStickers(KELListPtrKELBaseUnknown** stickers) {
   KELListPtrKELBaseUnknown* list =

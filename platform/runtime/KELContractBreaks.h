@@ -9,6 +9,7 @@ struct KELContractBreaks {
   int _ListsMadeWithCapacity;       // a list constructor given other than 0
   int _GetImplKindsOtherThanZero;   // GetImpl asked for a kind other than 0
   int _TieQueryStylesOtherThanOne;  // Tie_Query given a style other than 1
+  int _EditsDuringCallbacks;        // a rep edited from inside a walk or a handler's call, refused
 };
 
 // Counted since the process started. A test that breaks a rule on purpose

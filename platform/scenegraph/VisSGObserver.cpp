@@ -1,20 +1,31 @@
 #include "VisSGObserver.h"
 
+#include "VisSGCallbackScope.h"
 #include "VisSGOccurrenceFeatureGenericHandler.h"
 #include "VisSGOccurrenceNode.h"
-#include "VisSGOccurrenceTree.h"
 #include "VisSGOperationContext.h"
 
 VisSGObserver::VisSGObserver(KELRep& root)
-    : _Tree(std::make_unique<VisSGOccurrenceTree>(*this, root)) {}
+    : _Tree(std::make_unique<VisSGOccurrenceTree>(*this, _Disposal, root)) {}
+
+// The tree goes first, while the handlers are still registered.
+VisSGObserver::~VisSGObserver() { _Tree.reset(); }
+
+namespace {
+// The lowest id whose bit is set in `ids`, which has one.
+unsigned int lowestId(unsigned int ids) { return static_cast<unsigned int>(__builtin_ctz(ids)); }
+}  // namespace
 
 // Allocates nothing: a destructor must not fail.
-VisSGObserver::~VisSGObserver() {
+void VisSGObserver::NodeGoing(VisSGOccurrenceNode& node) {
+  const VisSGCallbackScope calling;
   const VisSGOperationContext context{this};
-  for (std::size_t position = 0; position < _Tree->NodeCount(); ++position) {
-    VisSGOccurrenceNode* node = _Tree->NodeAt(position);
-    for (unsigned int id = 0; id < kFeatureIds; ++id)
-      if (_Handlers[id] && node->GetFeature(1u << id)) _Handlers[id]->EraseFeature(context, *node);
+  if (VisSGOccurrenceNode* father = node._Parent)
+    for (unsigned int ids = _Registered; ids; ids &= ids - 1)
+      _Handlers[lowestId(ids)]->NotifyNodeDestruction(context, *father, node);
+  for (unsigned int ids = _Registered; ids; ids &= ids - 1) {
+    const unsigned int id = lowestId(ids);
+    if (node.GetFeature(1u << id)) _Handlers[id]->EraseFeature(context, node);
   }
 }
 
@@ -27,8 +38,14 @@ VisSGOccurrenceNode* VisSGObserver::FindNodeWithFather(KELRep& rep, VisSGOccurre
 }
 
 VisSGOccurrenceNode* VisSGObserver::CreateNewNodeForRep(VisSGOccurrenceNode& father, KELRep& rep,
-                                                        const VisSGOperationContext*) {
-  return _Tree->Materialise(father, rep);
+                                                        const VisSGOperationContext* context) {
+  VisSGOccurrenceNode* node = _Tree->Materialise(father, rep);
+  if (!node) return nullptr;
+  const VisSGCallbackScope calling;
+  const VisSGOperationContext own{this};
+  for (unsigned int ids = _Registered; ids; ids &= ids - 1)
+    _Handlers[lowestId(ids)]->NotifyChildCreation(context ? *context : own, *node);
+  return node;
 }
 
 void VisSGObserver::SendUpdateNotification(VisSGOccurrenceNode& node, unsigned int featureFlag) {
@@ -38,6 +55,7 @@ void VisSGObserver::SendUpdateNotification(VisSGOccurrenceNode& node, unsigned i
 void VisSGObserver::FeatureModified(KELRep& rep, const VisSGOccurrenceUpdateData& data) {
   VisSGOccurrenceFeatureGenericHandler* handler = GetHandler(data._FeatureId);
   if (!handler) return;
+  const VisSGCallbackScope walking;
   VisSGOccurrenceUpdateContext context;
   context._Observer = this;
   handler->UpdateFeature(context, rep);
@@ -45,7 +63,12 @@ void VisSGObserver::FeatureModified(KELRep& rep, const VisSGOccurrenceUpdateData
 
 void VisSGObserver::RegisterHandler(unsigned int featureId,
                                     VisSGOccurrenceFeatureGenericHandler* handler) {
-  if (featureId < kFeatureIds) _Handlers[featureId] = handler;
+  if (featureId >= kFeatureIds) return;
+  _Handlers[featureId] = handler;
+  if (handler)
+    _Registered |= 1u << featureId;
+  else
+    _Registered &= ~(1u << featureId);
 }
 
 VisSGOccurrenceFeatureGenericHandler* VisSGObserver::GetHandler(unsigned int featureId) const {

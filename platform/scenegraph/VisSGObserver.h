@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "VisSGOccurrenceTree.h"
 #include "VisSGOccurrenceUpdateData.h"
 
 class KELRep;
 class VisSGOccurrenceFeatureGenericHandler;
 class VisSGOccurrenceNode;
-class VisSGOccurrenceTree;
 struct VisSGOperationContext;
 
 // An update notification the observer was sent.
@@ -21,17 +21,22 @@ struct VisSGUpdateNotification {
 // One view of a scene: the occurrence tree of a root rep (see
 // VisSGOccurrenceTree). Built over the root rep, it shows every rep below it
 // and registers itself in their hooks; only the root node exists at first,
-// the others are materialised on demand. The operations that feature
+// the others are materialised on demand. It follows the edits of the reps
+// it shows (KELRep::InsertChild, RemoveChild). The operations that feature
 // handlers call are virtual so that tests can record or script them.
 //
-// Nodes are found by rep and father node. Where a rep occurs more than once
-// under one father node (a child listed twice, or in several places below
-// reps without nodes), those occurrences are reached through the first one.
+// Nodes are found by rep and father node; a rep has at most one node under
+// one father node (see VisSGOccurrenceTree for the rule).
 //
-// The observer owns its nodes. At its destruction it erases every feature
-// left on them through the handler registered for the feature's id, so a
-// handler must be registered for each kind of feature put on its nodes and
-// must outlive the observer.
+// The observer owns its nodes and tells the registered handlers of them:
+// NotifyChildCreation(context, node) when CreateNewNodeForRep made `node`
+// under its father; before a node goes (an edit removed its occurrence, or
+// the observer goes), from the bottom up, NotifyNodeDestruction(context,
+// father, node) unless it is the root, then EraseFeature for each feature
+// the node holds, through the handler registered for the feature's id. A
+// handler must therefore be registered for each kind of feature put on its
+// nodes and outlive the observer. While it runs a walk (FeatureModified) or
+// calls a handler, edits of reps are out of contract and refused.
 class VisSGObserver {
  public:
   explicit VisSGObserver(KELRep& root);
@@ -43,8 +48,8 @@ class VisSGObserver {
   virtual void FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers);
   // The rep's node directly under `father`, or null.
   virtual VisSGOccurrenceNode* FindNodeWithFather(KELRep& rep, VisSGOccurrenceNode* father);
-  // Materialises a node for the rep under `father`; null when the rep has
-  // no occurrence without node there.
+  // Materialises a node for the rep under `father`; null when the rep has a
+  // node there already or no occurrence there.
   virtual VisSGOccurrenceNode* CreateNewNodeForRep(VisSGOccurrenceNode& father, KELRep& rep,
                                                    const VisSGOperationContext* context);
   // Recorded, in order; see UpdateNotifications.
@@ -66,14 +71,29 @@ class VisSGObserver {
   }
   void ClearUpdateNotifications() { _Notifications.clear(); }
 
+  // The scene graph's own: the hooks hand the reps' edits to the tree.
+  VisSGOccurrenceTree& GetOccurrenceTree() { return *_Tree; }
+
  private:
-  // A tree that leaves a rep hands the rep's hook to the tree of another
-  // observer that shows it.
-  friend class VisSGOccurrenceTree;
+  // What the observer's handlers hear of the nodes that go.
+  class NodeDisposal : public VisSGOccurrenceTree::Listener {
+   public:
+    explicit NodeDisposal(VisSGObserver& observer) : _Observer(observer) {}
+    void NodeGoing(VisSGOccurrenceNode& node) override { _Observer.NodeGoing(node); }
+
+   private:
+    VisSGObserver& _Observer;
+  };
 
   static constexpr unsigned int kFeatureIds = 32;
 
-  std::unique_ptr<VisSGOccurrenceTree> _Tree;
+  void NodeGoing(VisSGOccurrenceNode& node);
+
   VisSGOccurrenceFeatureGenericHandler* _Handlers[kFeatureIds] = {};
+  // Bit `id` set while a handler is registered under `id`: telling the
+  // handlers of a node costs the handlers, not the slots.
+  unsigned int _Registered = 0;
   std::vector<VisSGUpdateNotification> _Notifications;
+  NodeDisposal _Disposal{*this};
+  std::unique_ptr<VisSGOccurrenceTree> _Tree;
 };

@@ -3,12 +3,7 @@
 class KELRep;
 class VisSGObserver;
 class VisSGOccurrenceNode;
-
-// One observer that shows the rep owning the hook.
-struct VisSGObserverEntry {
-  VisSGObserverEntry* _Next;
-  VisSGObserver* _Observer;
-};
+struct VisSGShownRep;
 
 // One node of the rep in one observer.
 struct VisSGPayloadEntry {
@@ -21,32 +16,41 @@ struct VisSGCompactList {
   VisSGPayloadEntry* _First;  // null when the rep has no node there
 };
 
-// The nodes of the rep in one observer, as the hook lists them.
-struct VisSGObserverPayloads {
-  VisSGObserverPayloads* _Next;
+// One observer that shows the rep owning the hook: the observer, then the
+// rep's nodes there and the observer's own record of the rep (null in an
+// entry that no occurrence tree made).
+struct VisSGObserverEntry {
+  VisSGObserverEntry* _Next;
   VisSGObserver* _Observer;
-  VisSGCompactList _Payloads;
+  VisSGCompactList _Payloads{nullptr};
+  VisSGShownRep* _Record = nullptr;
 };
 
 // A rep's link to the observers that show it. The first member heads the
-// singly linked list of observers. The entries and payload records belong to
-// the observers; the hook only links them. Its storage is lent by an observer
-// too (see Attach); a copy carries the two lists, so the hook can move.
+// singly linked list of observers. The scene graph owns the hook: Attach
+// makes it when the first observer shows the rep, Detach frees it when the
+// last one stops. The entries belong to the observers; the hook only links
+// them.
 class VisSGOccurrenceHook {
  public:
   // The rep's nodes in `observer`, or null when the observer does not show it.
   const VisSGCompactList* GetPayloads(VisSGObserver* observer) const;
 
-  // Appends an observer's entry and payload record to the rep's hook; a rep
-  // without hook is given `room`, the observer's storage for it.
-  static void Attach(KELRep& rep, VisSGOccurrenceHook& room, VisSGObserverEntry& entry,
-                     VisSGObserverPayloads& payloads);
-  // Unlinks them again. When the rep's hook is `room`, it moves to
-  // `standIn`, the room of another observer that shows the rep; without one
-  // the rep is left without hook. Allocates nothing.
-  static void Detach(KELRep& rep, VisSGOccurrenceHook& room, VisSGObserverEntry& entry,
-                     VisSGObserverPayloads& payloads, VisSGOccurrenceHook* standIn);
+  // Appends an observer's entry to the rep's hook, made first when the rep
+  // has none; a failed allocation leaves the rep as it was.
+  static void Attach(KELRep& rep, VisSGObserverEntry& entry);
+  // Unlinks the entry again; the hook goes with its last entry. Allocates
+  // nothing.
+  static void Detach(KELRep& rep, VisSGObserverEntry& entry);
+
+  // Edits of the father rep's children, for every observer that the hook
+  // lists. `reps[0, count)` become visible children at `index`: each observer
+  // shows them under every occurrence of the father. A failed allocation
+  // leaves every observer as it was.
+  void ShowChildren(int index, KELRep* const* reps, int count);
+  // The visible children at `index` up to `index + count` go: each observer
+  // destroys the occurrences below them. Allocates nothing.
+  void HideChildren(int index, int count);
 
   VisSGObserverEntry* _FirstObserver = nullptr;
-  VisSGObserverPayloads* _FirstPayloads = nullptr;
 };

@@ -1,280 +1,416 @@
 #include "VisSGOccurrenceTree.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <type_traits>
-#include <unordered_map>
-#include <utility>
 
 #include "KELRep.h"
 #include "VisSGObserver.h"
-#include "VisSGOccurrenceNode.h"
 
-VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root)
-    : _Observer(observer) {
-  Unfold(root);
-  BuildIndex();
-  // Before any rep is held or hooked: a failed allocation then leaves none.
-  Materialise(0, _Shown.front());
-  for (std::size_t at = 0; at < _Shown.size(); ++at) {
-    ShownRep& shown = _Shown[at];
-    KELRep* rep = shown._Rep;
-    rep->AddRef();
-    VisSGOccurrenceHook::Attach(*rep, shown._Room, _Entries[at], shown._Payloads);
+namespace {
+
+// The nearest ancestor that has a node: the occurrence of the father node.
+VisSGOccurrence* fatherOf(const VisSGOccurrence& occurrence) {
+  VisSGOccurrence* ancestor = occurrence._Parent;
+  while (ancestor && !ancestor->_Node) ancestor = ancestor->_Parent;
+  return ancestor;
+}
+
+VisSGOccurrenceNode* nodeOf(const VisSGOccurrence* occurrence) {
+  return occurrence ? &occurrence->_Node->_Node : nullptr;
+}
+
+bool hasSeveralNodes(const VisSGShownRep& shown) {
+  const VisSGPayloadEntry* first = shown._Entry._Payloads._First;
+  return first && first->_Next;
+}
+
+void appendNode(VisSGShownRep& shown, VisSGMaterialisedNode& node) {
+  node._Previous = shown._LastNode;
+  if (shown._LastNode) {
+    shown._LastNode->_Next = &node;
+    shown._LastNode->_Payload._Next = &node._Payload;
+  } else {
+    shown._Entry._Payloads._First = &node._Payload;
+  }
+  shown._LastNode = &node;
+}
+
+void unlinkNode(VisSGShownRep& shown, VisSGMaterialisedNode& node) {
+  VisSGPayloadEntry* const next = node._Next ? &node._Next->_Payload : nullptr;
+  if (node._Previous) {
+    node._Previous->_Next = node._Next;
+    node._Previous->_Payload._Next = next;
+  } else {
+    shown._Entry._Payloads._First = next;
+  }
+  if (node._Next)
+    node._Next->_Previous = node._Previous;
+  else
+    shown._LastNode = node._Previous;
+}
+
+void linkToRep(VisSGOccurrence& occurrence) {
+  VisSGShownRep& shown = *occurrence._Shown;
+  occurrence._PreviousOfRep = shown._LastOccurrence;
+  occurrence._NextOfRep = nullptr;
+  if (shown._LastOccurrence)
+    shown._LastOccurrence->_NextOfRep = &occurrence;
+  else
+    shown._FirstOccurrence = &occurrence;
+  shown._LastOccurrence = &occurrence;
+  if (!shown._FirstWithoutNode) shown._FirstWithoutNode = &occurrence;
+}
+
+void unlinkFromRep(VisSGOccurrence& occurrence) {
+  VisSGShownRep& shown = *occurrence._Shown;
+  if (shown._FirstWithoutNode == &occurrence) {
+    VisSGOccurrence* next = occurrence._NextOfRep;
+    while (next && next->_Node) next = next->_NextOfRep;
+    shown._FirstWithoutNode = next;
+  }
+  if (occurrence._PreviousOfRep)
+    occurrence._PreviousOfRep->_NextOfRep = occurrence._NextOfRep;
+  else
+    shown._FirstOccurrence = occurrence._NextOfRep;
+  if (occurrence._NextOfRep)
+    occurrence._NextOfRep->_PreviousOfRep = occurrence._PreviousOfRep;
+  else
+    shown._LastOccurrence = occurrence._PreviousOfRep;
+}
+
+// Like every walk of children, the first null child ends the visible ones.
+int visibleChildren(KELRep& rep) {
+  const KELRepChildren* children = rep.GetChildren();
+  int count = 0;
+  while (children && count < children->_Count && children->_Reps[count]) ++count;
+  return count;
+}
+
+}  // namespace
+
+VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, Listener& listener, KELRep& root)
+    : _Observer(observer), _Listener(listener) {
+  _Root = Show(root, nullptr);
+  try {
+    Materialise(*_Root);
+  } catch (...) {
+    Destroy(*_Root);
+    throw;
   }
 }
 
 VisSGOccurrenceTree::~VisSGOccurrenceTree() {
-  for (std::size_t at = 0; at < _Shown.size(); ++at) {
-    ShownRep& shown = _Shown[at];
-    KELRep* rep = shown._Rep;
-    VisSGOccurrenceHook* standIn = rep->_Hook == &shown._Room ? StandInFor(shown) : nullptr;
-    VisSGOccurrenceHook::Detach(*rep, shown._Room, _Entries[at], shown._Payloads, standIn);
-    rep->Release();
-  }
+  if (_Root) Destroy(*_Root);
 }
 
-// The room of another tree's record of the rep among those the hook that
-// this tree lends links, or null. Records that are no tree's are skipped.
-VisSGOccurrenceHook* VisSGOccurrenceTree::StandInFor(const ShownRep& shown) const {
-  for (const VisSGObserverPayloads* record = shown._Room._FirstPayloads; record;
-       record = record->_Next) {
-    if (!record->_Observer || record->_Observer == &_Observer) continue;
-    const VisSGOccurrenceTree* tree = record->_Observer->_Tree.get();
-    if (ShownRep* other = tree ? tree->OwnerOf(*record) : nullptr;
-        other && other->_Rep == shown._Rep)
-      return &other->_Room;
-  }
-  return nullptr;
-}
-
-// Depth first without recursion, so that deep rep trees cost no stack.
-void VisSGOccurrenceTree::Unfold(KELRep& root) {
-  std::unordered_map<const KELRep*, int> shownAt;
-  std::vector<int> shownOf;  // by occurrence
-  std::vector<std::pair<KELRep*, int>> pending{{&root, -1}};
-  while (!pending.empty()) {
-    auto [rep, parent] = pending.back();
-    pending.pop_back();
-    const int position = static_cast<int>(_Occurrences.size());
-    _Occurrences.push_back({rep, nullptr, parent, position + 1});
-
-    const auto [at, firstOccurrence] = shownAt.emplace(rep, static_cast<int>(_Shown.size()));
-    if (firstOccurrence) {
-      ShownRep& shown = _Shown.emplace_back();
-      shown._Rep = rep;
-      shown._Payloads = {nullptr, &_Observer, {nullptr}};
-      shown._LastPayload = nullptr;
-      shown._FirstNode = nullptr;
-    }
-    shownOf.push_back(at->second);
-
-    // Children go on the stack last first, so that they come out in order.
-    // Like every walk of children, the first null child ends them.
-    const KELRepChildren* children = rep->GetChildren();
-    const int first = static_cast<int>(pending.size());
-    for (int i = 0; children && i < children->_Count && children->_Reps[i]; ++i)
-      pending.emplace_back(children->_Reps[i], position);
-    std::reverse(pending.begin() + first, pending.end());
-  }
-  // Nothing is added from here on: no unused capacity is kept.
-  _Occurrences.shrink_to_fit();
-  _Shown.shrink_to_fit();
-  _Entries.assign(_Shown.size(), VisSGObserverEntry{nullptr, &_Observer});
-  // Each rep's slice of _ByRep, then the occurrences into their slices.
-  std::vector<int> next(_Shown.size() + 1, 0);
-  for (int shown : shownOf) ++next[shown + 1];
-  for (std::size_t shown = 1; shown < next.size(); ++shown) next[shown] += next[shown - 1];
-  _ByRep.resize(_Occurrences.size());
-  for (std::size_t shown = 0; shown < _Shown.size(); ++shown) {
-    _Shown[shown]._FirstOccurrence = next[shown];
-    _Shown[shown]._EndOccurrence = next[shown + 1];
-  }
-  for (std::size_t position = 0; position < shownOf.size(); ++position)
-    _ByRep[next[shownOf[position]]++] = static_cast<int>(position);
-  // A subtree ends where the last of its descendants does.
-  for (auto it = _Occurrences.rbegin(); it != _Occurrences.rend(); ++it)
-    if (it->_Parent >= 0)
-      _Occurrences[it->_Parent]._End = std::max(_Occurrences[it->_Parent]._End, it->_End);
-}
-
-int VisSGOccurrenceTree::MaterialisedAncestor(int position) const {
-  int ancestor = _Occurrences[position]._Parent;
-  while (ancestor >= 0 && !_Occurrences[ancestor]._Node) ancestor = _Occurrences[ancestor]._Parent;
-  return ancestor;
-}
-
-VisSGOccurrenceNode* VisSGOccurrenceTree::FatherNodeOf(int position) const {
-  if (const VisSGOccurrenceNode* node = _Occurrences[position]._Node) return node->_Parent;
-  const int ancestor = MaterialisedAncestor(position);
-  return ancestor < 0 ? nullptr : _Occurrences[ancestor]._Node;
-}
-
-namespace {
-// Fibonacci hashing of a rep's address: the top bits of the product spread
-// the allocator's regular addresses over the table.
-std::size_t slotOf(const KELRep* rep, unsigned shift) {
-  return static_cast<std::size_t>(
-      (reinterpret_cast<std::uintptr_t>(rep) * std::uint64_t{0x9E3779B97F4A7C15}) >> shift);
-}
-}  // namespace
-
-// At most half full, so that probes stay short.
-void VisSGOccurrenceTree::BuildIndex() {
-  unsigned bits = 1;
-  while ((std::size_t{1} << bits) < 2 * _Shown.size()) ++bits;
-  _ShownIndexShift = 64 - bits;
-  _ShownIndex.assign(std::size_t{1} << bits, 0);
-  const std::size_t mask = _ShownIndex.size() - 1;
-  for (std::size_t shown = 0; shown < _Shown.size(); ++shown) {
-    std::size_t slot = slotOf(_Shown[shown]._Rep, _ShownIndexShift);
-    while (_ShownIndex[slot]) slot = (slot + 1) & mask;
-    _ShownIndex[slot] = static_cast<std::uint32_t>(shown + 1);
-  }
-}
-
-// The ShownRep whose payload record `record` is, or null when it is not one
-// of ours. Inline: Find asks at every step of a walk.
-inline VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::OwnerOf(
-    const VisSGObserverPayloads& record) const {
-  static_assert(std::is_standard_layout_v<ShownRep>, "a record must lead to its ShownRep");
-  // A record that lies in _Shown is the first member of one of its elements.
-  const auto first = reinterpret_cast<std::uintptr_t>(_Shown.data());
-  const auto end = reinterpret_cast<std::uintptr_t>(_Shown.data() + _Shown.size());
-  const auto at = reinterpret_cast<std::uintptr_t>(&record);
-  if (at < first || at >= end) return nullptr;
-  return reinterpret_cast<ShownRep*>(const_cast<VisSGObserverPayloads*>(&record));
-}
-
-VisSGOccurrenceTree::ShownRep* VisSGOccurrenceTree::Find(const KELRep& rep) const {
+VisSGShownRep* VisSGOccurrenceTree::Find(const KELRep& rep) const {
   if (const VisSGOccurrenceHook* hook = rep._Hook)
-    for (const VisSGObserverPayloads* record = hook->_FirstPayloads; record; record = record->_Next)
-      if (record->_Observer == &_Observer)
-        if (ShownRep* shown = OwnerOf(*record); shown && shown->_Rep == &rep) return shown;
-  const std::size_t mask = _ShownIndex.size() - 1;
-  for (std::size_t slot = slotOf(&rep, _ShownIndexShift); _ShownIndex[slot];
-       slot = (slot + 1) & mask) {
-    ShownRep& shown = const_cast<ShownRep&>(_Shown[_ShownIndex[slot] - 1]);
-    if (shown._Rep == &rep) return &shown;
-  }
+    for (const VisSGObserverEntry* entry = hook->_FirstObserver; entry; entry = entry->_Next)
+      if (entry->_Observer == &_Observer && entry->_Record && entry->_Record->_Rep == &rep)
+        return entry->_Record;
   return nullptr;
 }
 
-void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) const {
-  const ShownRep* shown = Find(rep);
+VisSGShownRep& VisSGOccurrenceTree::FindOrCreate(KELRep& rep) {
+  if (VisSGShownRep* shown = Find(rep)) return *shown;
+  auto* shown = new (_Records.Acquire()) VisSGShownRep{
+      {nullptr, &_Observer, {nullptr}, nullptr}, &rep, nullptr, nullptr, nullptr, nullptr};
+  shown->_Entry._Record = shown;
+  try {
+    VisSGOccurrenceHook::Attach(rep, shown->_Entry);
+  } catch (...) {
+    _Records.Release(shown);
+    throw;
+  }
+  rep.AddRef();
+  return *shown;
+}
+
+// The rep has no occurrence left here: it leaves its hook and gets its
+// reference back. The rep cannot go with it while a rep above it still
+// holds it; only the root's may be the last.
+void VisSGOccurrenceTree::Drop(VisSGShownRep& shown) noexcept {
+  KELRep* rep = shown._Rep;
+  VisSGOccurrenceHook::Detach(*rep, shown._Entry);
+  shown.~VisSGShownRep();
+  _Records.Release(&shown);
+  rep->Release();
+}
+
+VisSGOccurrence& VisSGOccurrenceTree::NewOccurrence(KELRep& rep, VisSGOccurrence* parent) {
+  void* block = _Occurrences.Acquire();
+  VisSGShownRep* shown;
+  try {
+    shown = &FindOrCreate(rep);
+  } catch (...) {
+    _Occurrences.Release(block);
+    throw;
+  }
+  auto* occurrence =
+      new (block) VisSGOccurrence{shown, parent, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0};
+  linkToRep(*occurrence);
+  return *occurrence;
+}
+
+// What is made stays linked below `occurrence` when an allocation fails, so
+// that destroying it destroys everything made.
+void VisSGOccurrenceTree::Unfold(VisSGOccurrence& occurrence) {
+  KELRep& rep = *occurrence._Shown->_Rep;
+  const int visible = visibleChildren(rep);
+  if (!visible) return;
+  occurrence._Children = new VisSGOccurrence*[visible];
+  occurrence._ChildCapacity = static_cast<std::uint32_t>(visible);
+  const KELRepChildren* children = rep.GetChildren();
+  for (int index = 0; index < visible; ++index) {
+    VisSGOccurrence& child = NewOccurrence(*children->_Reps[index], &occurrence);
+    occurrence._Children[occurrence._ChildCount++] = &child;
+    // One frame per level, as the walk has.
+    Unfold(child);
+  }
+}
+
+// A new occurrence of `rep` with everything below it, under `parent` but
+// not yet among its children; a failed allocation leaves nothing of it.
+VisSGOccurrence* VisSGOccurrenceTree::Show(KELRep& rep, VisSGOccurrence* parent) {
+  VisSGOccurrence& top = NewOccurrence(rep, parent);
+  try {
+    Unfold(top);
+  } catch (...) {
+    Destroy(top);
+    throw;
+  }
+  return &top;
+}
+
+// Bottom up, last child first, without a stack: each occurrence leaves its
+// parent's children as it goes. `top` itself is in no parent's children.
+void VisSGOccurrenceTree::Destroy(VisSGOccurrence& top) noexcept {
+  VisSGOccurrence* occurrence = &top;
+  for (;;) {
+    while (occurrence->_ChildCount) occurrence = occurrence->_Children[occurrence->_ChildCount - 1];
+    VisSGOccurrence* parent = occurrence->_Parent;
+    const bool last = occurrence == &top;
+    Free(*occurrence);
+    if (last) return;
+    --parent->_ChildCount;
+    occurrence = parent;
+  }
+}
+
+void VisSGOccurrenceTree::Free(VisSGOccurrence& occurrence) noexcept {
+  if (occurrence._Node) DestroyNode(occurrence);
+  VisSGShownRep& shown = *occurrence._Shown;
+  unlinkFromRep(occurrence);
+  delete[] occurrence._Children;
+  occurrence.~VisSGOccurrence();
+  _Occurrences.Release(&occurrence);
+  if (!shown._FirstOccurrence) Drop(shown);
+}
+
+void VisSGOccurrenceTree::DestroyNode(VisSGOccurrence& occurrence) noexcept {
+  VisSGMaterialisedNode& node = *occurrence._Node;
+  _Listener.NodeGoing(node._Node);
+  VisSGShownRep& shown = *occurrence._Shown;
+  if (hasSeveralNodes(shown)) {
+    _NodeIndex.Erase(&shown, node._Node._Parent);
+    unlinkNode(shown, node);
+    // A rep left with one node is answered by its payload list alone.
+    if (!hasSeveralNodes(shown)) _NodeIndex.Erase(&shown, shown._LastNode->_Node._Parent);
+  } else {
+    unlinkNode(shown, node);
+  }
+  occurrence._Node = nullptr;
+  node.~VisSGMaterialisedNode();
+  _Nodes.Release(&node);
+}
+
+void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) {
+  const VisSGShownRep* shown = Find(rep);
   if (!shown) return;
-  for (int at = shown->_FirstOccurrence; at < shown->_EndOccurrence; ++at) {
-    VisSGOccurrenceNode* father = FatherNodeOf(_ByRep[at]);
-    if (!father) continue;  // the root occurrence
-    if (std::find(fathers.begin(), fathers.end(), father) == fathers.end())
-      fathers.push_back(father);
+  if (++_Epoch == 0) {
+    ClearMarks();
+    _Epoch = 1;
+  }
+  for (const VisSGOccurrence* occurrence = shown->_FirstOccurrence; occurrence;
+       occurrence = occurrence->_NextOfRep) {
+    VisSGOccurrence* father = fatherOf(*occurrence);
+    if (!father || father->_Mark == _Epoch) continue;
+    father->_Mark = _Epoch;
+    fathers.push_back(nodeOf(father));
+  }
+}
+
+void VisSGOccurrenceTree::ClearMarks() {
+  std::vector<VisSGOccurrence*> pending{_Root};
+  while (!pending.empty()) {
+    VisSGOccurrence* occurrence = pending.back();
+    pending.pop_back();
+    occurrence->_Mark = 0;
+    pending.insert(pending.end(), occurrence->_Children,
+                   occurrence->_Children + occurrence->_ChildCount);
   }
 }
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::NodeWithFather(KELRep& rep,
                                                          const VisSGOccurrenceNode* father) const {
-  const ShownRep* shown = Find(rep);
-  if (!shown || !shown->_FirstNode) return nullptr;
-  // The first node is the first under its father too.
-  if (shown->_FirstNode->_Node._Parent == father) return &shown->_FirstNode->_Node;
-  if (shown->_Payloads._Payloads._First == shown->_LastPayload) return nullptr;  // its only node
-  const int position = _NodeIndex.Find(&rep, father);
-  return position == VisSGPointerPairIndex::kAbsent ? nullptr : _Occurrences[position]._Node;
+  const VisSGShownRep* shown = Find(rep);
+  const VisSGPayloadEntry* first = shown ? shown->_Entry._Payloads._First : nullptr;
+  if (!first) return nullptr;
+  if (!first->_Next) return first->_Node->_Parent == father ? first->_Node : nullptr;
+  auto* node = static_cast<VisSGMaterialisedNode*>(_NodeIndex.Find(shown, father));
+  return node ? &node->_Node : nullptr;
 }
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode& father,
                                                       KELRep& rep) {
-  ShownRep* shown = Find(rep);
-  if (!shown) return nullptr;
-  for (int at = shown->_FirstOccurrence; at < shown->_EndOccurrence; ++at) {
-    const int position = _ByRep[at];
-    if (!_Occurrences[position]._Node && FatherNodeOf(position) == &father)
-      return Materialise(position, *shown);
+  VisSGShownRep* shown = Find(rep);
+  if (!shown || NodeWithFather(rep, &father)) return nullptr;
+  for (VisSGOccurrence* occurrence = shown->_FirstWithoutNode; occurrence;
+       occurrence = occurrence->_NextOfRep) {
+    if (occurrence->_Node) continue;
+    VisSGOccurrence* fatherOccurrence = fatherOf(*occurrence);
+    if (nodeOf(fatherOccurrence) != &father) continue;
+    if (occurrence->_Parent != fatherOccurrence)
+      occurrence = ChildWithoutNode(*fatherOccurrence, *shown, occurrence);
+    return &Materialise(*occurrence)._Node;
   }
   return nullptr;
 }
 
-void VisSGOccurrenceTree::IndexNode(int position, const ShownRep& shown) {
-  const Occurrence& occurrence = _Occurrences[position];
-  if (occurrence._Node == &shown._FirstNode->_Node) return;
-  const VisSGOccurrenceNode* father = occurrence._Node->_Parent;
-  const int held = _NodeIndex.Find(occurrence._Rep, father);
-  if (held == VisSGPointerPairIndex::kAbsent || held > position)
-    _NodeIndex.Insert(occurrence._Rep, father, position);
+// An occurrence right below the father's that is the rep's and has no node,
+// else `otherwise`: no node made later can come between it and its father.
+VisSGOccurrence* VisSGOccurrenceTree::ChildWithoutNode(const VisSGOccurrence& father,
+                                                       const VisSGShownRep& shown,
+                                                       VisSGOccurrence* otherwise) {
+  if (father._ChildCount > kDirectChildrenLooked) return otherwise;
+  for (std::uint32_t index = 0; index < father._ChildCount; ++index) {
+    VisSGOccurrence* child = father._Children[index];
+    if (child->_Shown == &shown && !child->_Node) return child;
+  }
+  return otherwise;
 }
 
-// The node at `position` no longer hangs under `oldFather`: the rep's next
-// node there, if any, takes its place in the index.
-void VisSGOccurrenceTree::UnindexNode(int position, const VisSGOccurrenceNode* oldFather,
-                                      const ShownRep& shown) {
-  KELRep* rep = _Occurrences[position]._Rep;
-  if (_NodeIndex.Find(rep, oldFather) != position) return;
-  _NodeIndex.Erase(rep, oldFather);
-  for (int at = shown._FirstOccurrence; at < shown._EndOccurrence; ++at) {
-    const VisSGOccurrenceNode* node = _Occurrences[_ByRep[at]]._Node;
-    if (node && node != &shown._FirstNode->_Node && node->_Parent == oldFather) {
-      _NodeIndex.Insert(rep, oldFather, _ByRep[at]);
-      return;
+VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurrence) {
+  // Everything that may fail comes first: the rep's first node and this one
+  // may enter the index; the sons adopted below only change their keys.
+  _NodeIndex.Reserve(_NodeIndex.Size() + 2);
+  void* block = _Nodes.Acquire();
+  VisSGOccurrence* const fatherOccurrence = fatherOf(occurrence);
+  auto* node = new (block) VisSGMaterialisedNode(nodeOf(fatherOccurrence));
+
+  // The levels between here and the father lose the open nodes below this
+  // occurrence to the new node, and count the new node instead.
+  const std::uint32_t adopted = occurrence._OpenNodes;
+  for (VisSGOccurrence* ancestor = occurrence._Parent; ancestor != fatherOccurrence;
+       ancestor = ancestor->_Parent)
+    ancestor->_OpenNodes = ancestor->_OpenNodes - adopted + 1;
+  occurrence._Node = node;
+  occurrence._OpenNodes = 0;
+  if (adopted) Adopt(occurrence, node->_Node);
+
+  VisSGShownRep& shown = *occurrence._Shown;
+  if (shown._LastNode) {
+    if (!hasSeveralNodes(shown))
+      _NodeIndex.Insert(&shown, shown._LastNode->_Node._Parent, shown._LastNode);
+    _NodeIndex.Insert(&shown, node->_Node._Parent, node);
+  }
+  appendNode(shown, *node);
+  if (shown._FirstWithoutNode == &occurrence) {
+    VisSGOccurrence* next = occurrence._NextOfRep;
+    while (next && next->_Node) next = next->_NextOfRep;
+    shown._FirstWithoutNode = next;
+  }
+  return *node;
+}
+
+// The nodes below `occurrence` that hung under its father node now hang
+// under `node`: only levels with open nodes are visited.
+void VisSGOccurrenceTree::Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node) {
+  for (std::uint32_t index = 0; index < occurrence._ChildCount; ++index) {
+    VisSGOccurrence& child = *occurrence._Children[index];
+    if (VisSGMaterialisedNode* son = child._Node) {
+      VisSGShownRep& shown = *child._Shown;
+      if (hasSeveralNodes(shown)) {
+        _NodeIndex.Erase(&shown, son->_Node._Parent);
+        _NodeIndex.Insert(&shown, &node, son);
+      }
+      son->_Node._Parent = &node;
+    } else if (child._OpenNodes) {
+      Adopt(child, node);
     }
   }
 }
 
-VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(int position, ShownRep& shown) {
-  Occurrence& occurrence = _Occurrences[position];
-  const int ancestor = MaterialisedAncestor(position);
-  VisSGOccurrenceNode* father = ancestor < 0 ? nullptr : _Occurrences[ancestor]._Node;
-  // Out of walk order, the father's nodes inside this occurrence's subtree
-  // are re-linked under the new node.
-  std::size_t at = _Materialised.size(), relinkedEnd = at;
-  if (!_Materialised.empty() && _Materialised.back() > position) {
-    const auto begin = _Materialised.begin();
-    at = std::lower_bound(begin, _Materialised.end(), position) - begin;
-    relinkedEnd = std::lower_bound(begin + static_cast<std::ptrdiff_t>(at), _Materialised.end(),
-                                   occurrence._End) -
-                  begin;
-  }
-  // Everything that may fail comes first: a node whose insertion fails
-  // leaves no trace. Each re-linked node may add one entry to the index.
-  if (_Materialised.size() == _Materialised.capacity())
-    _Materialised.reserve(2 * _Materialised.size() + 1);
-  _NodeIndex.Reserve(_NodeIndex.Size() + 1 + (relinkedEnd - at));
-  MaterialisedNode& made = _Nodes.emplace_back(father, position);
-  VisSGOccurrenceNode* node = &made._Node;
-
-  occurrence._Node = node;
-  for (std::size_t it = at; it != relinkedEnd; ++it) {
-    const int below = _Materialised[it];
-    if (_Occurrences[below]._Node->_Parent != father) continue;
-    _Occurrences[below]._Node->_Parent = node;
-    const ShownRep& belowShown = *Find(*_Occurrences[below]._Rep);
-    UnindexNode(below, father, belowShown);
-    IndexNode(below, belowShown);
-  }
-  _Materialised.insert(_Materialised.begin() + static_cast<std::ptrdiff_t>(at), position);
-  // The rep's first node stays out of the index; a node that comes before
-  // it takes its place there, and the former first node goes in.
-  if (!shown._FirstNode) {
-    shown._FirstNode = &made;
-  } else if (shown._FirstNode->_Position > position) {
-    const int former = shown._FirstNode->_Position;
-    shown._FirstNode = &made;
-    IndexNode(former, shown);
-  } else {
-    IndexNode(position, shown);
-  }
-  VisSGPayloadEntry& payload = made._Payload;
-  if (shown._LastPayload)
-    shown._LastPayload->_Next = &payload;
-  else
-    shown._Payloads._Payloads._First = &payload;
-  shown._LastPayload = &payload;
-  return node;
-}
-
 std::vector<VisSGOccurrenceNode*> VisSGOccurrenceTree::Nodes() const {
   std::vector<VisSGOccurrenceNode*> nodes;
-  nodes.reserve(_Materialised.size());
-  for (int position : _Materialised) nodes.push_back(_Occurrences[position]._Node);
+  std::vector<const VisSGOccurrence*> pending{_Root};
+  while (!pending.empty()) {
+    const VisSGOccurrence* occurrence = pending.back();
+    pending.pop_back();
+    if (occurrence->_Node) nodes.push_back(&occurrence->_Node->_Node);
+    for (std::uint32_t index = occurrence->_ChildCount; index-- > 0;)
+      pending.push_back(occurrence->_Children[index]);
+  }
   return nodes;
+}
+
+void VisSGOccurrenceTree::Reserve(VisSGOccurrence& occurrence, std::uint32_t more) {
+  const std::uint32_t needed = occurrence._ChildCount + more;
+  if (needed <= occurrence._ChildCapacity) return;
+  const std::uint32_t capacity = std::max(needed, 2 * occurrence._ChildCapacity);
+  auto* grown = new VisSGOccurrence*[capacity];
+  std::copy(occurrence._Children, occurrence._Children + occurrence._ChildCount, grown);
+  delete[] occurrence._Children;
+  occurrence._Children = grown;
+  occurrence._ChildCapacity = capacity;
+}
+
+std::unique_ptr<VisSGOccurrenceTree::Insertion> VisSGOccurrenceTree::PrepareInsertion(
+    VisSGShownRep& father, int index, KELRep* const* reps, int count) {
+  auto insertion = std::make_unique<Insertion>(*this, father, index, count);
+  std::size_t fathers = 0;
+  for (VisSGOccurrence* at = father._FirstOccurrence; at; at = at->_NextOfRep) ++fathers;
+  insertion->_Tops.reserve(fathers * static_cast<std::size_t>(count));
+  for (VisSGOccurrence* at = father._FirstOccurrence; at; at = at->_NextOfRep) {
+    Reserve(*at, static_cast<std::uint32_t>(count));
+    for (int k = 0; k < count; ++k) insertion->_Tops.push_back(Show(*reps[k], at));
+  }
+  return insertion;
+}
+
+VisSGOccurrenceTree::Insertion::~Insertion() {
+  if (_Committed) return;
+  for (VisSGOccurrence* top : _Tops) _Tree.Destroy(*top);
+}
+
+// The new occurrences have no node: no count of open nodes changes.
+void VisSGOccurrenceTree::Insertion::Commit() noexcept {
+  const auto count = static_cast<std::uint32_t>(_Count);
+  auto top = _Tops.begin();
+  for (VisSGOccurrence* at = _Father._FirstOccurrence; at; at = at->_NextOfRep) {
+    VisSGOccurrence** slot = at->_Children + _Index;
+    std::copy_backward(slot, at->_Children + at->_ChildCount,
+                       at->_Children + at->_ChildCount + count);
+    std::copy(top, top + _Count, slot);
+    top += _Count;
+    at->_ChildCount += count;
+  }
+  _Committed = true;
+}
+
+// Each occurrence leaves its parent before it is destroyed, so that what the
+// listener's handlers see is one tree.
+void VisSGOccurrenceTree::Hide(VisSGShownRep& father, int index, int count) noexcept {
+  for (VisSGOccurrence* at = father._FirstOccurrence; at; at = at->_NextOfRep) {
+    for (int k = count; k-- > 0;) {
+      VisSGOccurrence** slot = at->_Children + index + k;
+      VisSGOccurrence& top = **slot;
+      std::copy(slot + 1, at->_Children + at->_ChildCount, slot);
+      --at->_ChildCount;
+      const std::uint32_t leaving = top._Node ? 1 : top._OpenNodes;
+      for (VisSGOccurrence* ancestor = at; leaving && ancestor && !ancestor->_Node;
+           ancestor = ancestor->_Parent)
+        ancestor->_OpenNodes -= leaving;
+      Destroy(top);
+    }
+  }
 }

@@ -1,127 +1,143 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <list>
+#include <memory>
 #include <vector>
 
-#include "VisSGOccurrenceHook.h"
-#include "VisSGOccurrenceNode.h"
+#include "VisSGBlockPool.h"
+#include "VisSGOccurrenceRecords.h"
 #include "VisSGPointerPairIndex.h"
 
 class KELRep;
 class VisSGObserver;
+class VisSGOccurrenceNode;
 
 // The occurrences of an observer's root rep: the rep tree unfolded, one
-// occurrence per path from the root. An occurrence may or may not have a
-// materialised node; its father node is the node of its nearest ancestor
-// occurrence that has one. Node parent links always follow that rule, also
-// when a node is materialised between a node and its former father.
+// occurrence per path from the root, kept in step with the reps' edits. An
+// occurrence may or may not have a materialised node; its father node is the
+// node of its nearest ancestor occurrence that has one. Node parent links
+// always follow that rule, also when a node is materialised between a node
+// and its former father.
 //
-// The tree shows the rep tree as it is when the tree is built. It holds one
-// reference on every rep it shows and links the observer into each rep's
-// hook, lending the hook's storage to a rep that has none; when it goes, the
-// tree of another observer that shows the rep takes the hook over. It owns
-// the nodes; whoever owns the tree erases their features first.
+// A rep has at most one node under one father node. Where it occurs more
+// than once under one father node (a child listed twice, or in several
+// places below reps without nodes), those occurrences share that one node:
+// FindNodeWithFather answers it, and CreateNewNodeForRep makes a node only
+// where the rep has none under that father. It materialises an occurrence
+// right below the father's occurrence if the rep has one without node there
+// (looked for among the first kDirectChildrenLooked children only), else the
+// first of the rep's occurrences without node under that father, in the
+// order they were shown (tree order, an edit's new occurrences last).
+//
+// Notifying an unchanged rep again finds every node it made and makes none,
+// as long as no node that a walk makes is adopted by a node that the same
+// walk makes later between it and its father: a node right below its father
+// never is, and without edits the first occurrence in tree order is the one
+// the walk is on, whose levels between have no stickers. After an edit, a
+// rep reached only through levels without node may get its node on another
+// path than the walk's, below a rep that the walk then materialises; the
+// next notification then makes one node more for the path it walks.
+//
+// Records, occurrences and nodes live in pools, addressed by pointer. The
+// tree holds one reference on every rep it shows and links its record of
+// the rep into the rep's hook (made by the first observer to show it, freed
+// by the last). It owns the nodes: whoever owns the tree is told of each
+// node before it goes (Listener), and erases its features then.
 class VisSGOccurrenceTree {
  public:
-  VisSGOccurrenceTree(VisSGObserver& observer, KELRep& root);
+  // Children of a father's occurrence that node creation looks through.
+  static constexpr std::uint32_t kDirectChildrenLooked = 64;
+
+  class Listener {
+   public:
+    // `node` is about to go; the tree is consistent around it, and nothing
+    // below it is left.
+    virtual void NodeGoing(VisSGOccurrenceNode& node) = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+
+  // An insertion that holds everything it needs: Commit makes it visible
+  // and cannot fail; destroyed uncommitted, it leaves the tree as it was.
+  class Insertion {
+   public:
+    Insertion(VisSGOccurrenceTree& tree, VisSGShownRep& father, int index, int count)
+        : _Tree(tree), _Father(father), _Index(index), _Count(count) {}
+    Insertion(const Insertion&) = delete;
+    Insertion& operator=(const Insertion&) = delete;
+    ~Insertion();
+    void Commit() noexcept;
+
+   private:
+    friend class VisSGOccurrenceTree;
+    VisSGOccurrenceTree& _Tree;
+    VisSGShownRep& _Father;
+    int _Index;
+    int _Count;
+    // _Count new occurrences per occurrence of the father, in its order.
+    std::vector<VisSGOccurrence*> _Tops;
+    bool _Committed = false;
+  };
+
+  VisSGOccurrenceTree(VisSGObserver& observer, Listener& listener, KELRep& root);
   VisSGOccurrenceTree(const VisSGOccurrenceTree&) = delete;
   VisSGOccurrenceTree& operator=(const VisSGOccurrenceTree&) = delete;
+  // Destroys every node, from the bottom up, telling the listener of each.
   ~VisSGOccurrenceTree();
 
-  VisSGOccurrenceNode* RootNode() const { return _Occurrences.front()._Node; }
-  // Appends the father nodes of the rep's occurrences that the list does not
-  // hold yet, in occurrence order (depth first, children in order). The root
-  // occurrence has none.
-  void FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) const;
-  // The rep's first materialised node whose father node is `father`, or null.
+  VisSGOccurrenceNode* RootNode() const { return &_Root->_Node->_Node; }
+  // Appends the distinct father nodes of the rep's occurrences, in the order
+  // the occurrences were shown; the root occurrence has none. Costs one step
+  // up to the father per occurrence and level without node.
+  void FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers);
+  // The rep's node under `father`, or null. Constant time.
   VisSGOccurrenceNode* NodeWithFather(KELRep& rep, const VisSGOccurrenceNode* father) const;
-  // Materialises the rep's first occurrence without node whose father node
-  // is `father`; null when there is none. Leaves the tree as it was when an
-  // allocation fails.
+  // Materialises the rep's first occurrence without node under `father`
+  // (see above); null when the rep has a node there already or no
+  // occurrence there. The search starts at the rep's first occurrence
+  // without node: in walk order that is the one. A failed allocation
+  // leaves the tree as it was.
   VisSGOccurrenceNode* Materialise(const VisSGOccurrenceNode& father, KELRep& rep);
 
-  // Every materialised node, in occurrence order.
+  // Every materialised node, in depth-first order of occurrences.
   std::vector<VisSGOccurrenceNode*> Nodes() const;
-  // The same one at a time, allocating nothing (for destructors).
-  std::size_t NodeCount() const { return _Materialised.size(); }
-  VisSGOccurrenceNode* NodeAt(std::size_t position) const {
-    return _Occurrences[_Materialised[position]]._Node;
-  }
+
+  // The edits of a rep's children, for the rep's record in this tree (see
+  // VisSGOccurrenceHook): `reps[0, count)` to be shown at `index` under each
+  // occurrence of the rep, and the visible children from `index` to
+  // `index + count` hidden. Hide destroys the nodes bottom up, telling the
+  // listener of each, and gives up the reps left without occurrence.
+  std::unique_ptr<Insertion> PrepareInsertion(VisSGShownRep& father, int index, KELRep* const* reps,
+                                              int count);
+  void Hide(VisSGShownRep& father, int index, int count) noexcept;
 
  private:
-  struct Occurrence {
-    KELRep* _Rep;
-    VisSGOccurrenceNode* _Node;  // null while not materialised
-    int _Parent;                 // position of the parent occurrence; -1 at the root
-    int _End;                    // one past the last position of its subtree
-  };
-
-  // A materialised node with its entry in the rep's payload list.
-  struct MaterialisedNode {
-    MaterialisedNode(VisSGOccurrenceNode* parent, int position)
-        : _Node(parent), _Payload{nullptr, &_Node}, _Position(position) {}
-    VisSGOccurrenceNode _Node;
-    VisSGPayloadEntry _Payload;
-    int _Position;  // of its occurrence
-  };
-
-  // What the tree keeps for each rep it shows. The payload record comes
-  // first, so that a record found in a hook leads back to it; the room for
-  // the rep's hook next to it, so that with one observer the step from rep
-  // to record reads one block.
-  struct ShownRep {
-    VisSGObserverPayloads _Payloads;
-    VisSGOccurrenceHook _Room;  // the rep's hook while this tree lends it
-    KELRep* _Rep;
-    // The node of the rep's first materialised occurrence, or null. Most
-    // reps have one node in all: the look-up then needs no index.
-    MaterialisedNode* _FirstNode;
-    VisSGPayloadEntry* _LastPayload;
-    int _FirstOccurrence;  // the rep's occurrences: _ByRep[_FirstOccurrence, _EndOccurrence)
-    int _EndOccurrence;
-  };
-
-  int MaterialisedAncestor(int position) const;
-  VisSGOccurrenceNode* FatherNodeOf(int position) const;
-  ShownRep* Find(const KELRep& rep) const;
-  ShownRep* OwnerOf(const VisSGObserverPayloads& record) const;
-  VisSGOccurrenceHook* StandInFor(const ShownRep& shown) const;
-  void Unfold(KELRep& root);
-  void BuildIndex();
-  VisSGOccurrenceNode* Materialise(int position, ShownRep& shown);
-  // Under (rep, father) the index holds the first of the rep's occurrences
-  // in order, its first node's aside, whose node hangs under `father`;
-  // these keep it so.
-  void IndexNode(int position, const ShownRep& shown);
-  void UnindexNode(int position, const VisSGOccurrenceNode* oldFather, const ShownRep& shown);
+  VisSGShownRep* Find(const KELRep& rep) const;
+  VisSGShownRep& FindOrCreate(KELRep& rep);
+  void Drop(VisSGShownRep& shown) noexcept;
+  VisSGOccurrence* Show(KELRep& rep, VisSGOccurrence* parent);
+  VisSGOccurrence& NewOccurrence(KELRep& rep, VisSGOccurrence* parent);
+  void Unfold(VisSGOccurrence& occurrence);
+  void Destroy(VisSGOccurrence& top) noexcept;
+  void Free(VisSGOccurrence& occurrence) noexcept;
+  void DestroyNode(VisSGOccurrence& occurrence) noexcept;
+  VisSGMaterialisedNode& Materialise(VisSGOccurrence& occurrence);
+  void Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node);
+  static VisSGOccurrence* ChildWithoutNode(const VisSGOccurrence& father,
+                                           const VisSGShownRep& shown, VisSGOccurrence* otherwise);
+  void Reserve(VisSGOccurrence& occurrence, std::uint32_t more);
+  void ClearMarks();
 
   VisSGObserver& _Observer;
-  std::vector<Occurrence> _Occurrences;  // depth-first order
-  // Every occurrence's position once, grouped by rep in the order of _Shown:
-  // one block for all the reps instead of a small array each.
-  std::vector<int> _ByRep;
-  // In order of creation: the nodes that a walk makes lie next to each
-  // other, not between its lists and features.
-  std::deque<MaterialisedNode> _Nodes;
-  // The positions of the materialised occurrences, ascending. A walk
-  // materialises in that order, so a new one is mostly appended, with no
-  // descendant to re-link.
-  std::vector<int> _Materialised;
-  // In order of first occurrence; the hooks point into them, so nothing is
-  // added once the tree is unfolded.
-  std::vector<ShownRep> _Shown;
-  // The observer's entries in the reps' hooks, in the order of _Shown: walks
-  // do not read them, so they stay out of the records.
-  std::vector<VisSGObserverEntry> _Entries;
-  // Positions in _Shown plus one by rep (0: empty slot), open addressing.
-  // Find goes through the rep's hook first and needs this only for reps
-  // whose hook does not lead to their record.
-  std::vector<std::uint32_t> _ShownIndex;
-  unsigned _ShownIndexShift = 0;
-  // (rep, father node) to the position of the rep's occurrence whose node
-  // hangs there, for the reps with more than one node: with the rep's
-  // first node, the look-up of every walk step.
+  Listener& _Listener;
+  VisSGBlockPool<VisSGShownRep> _Records;
+  VisSGBlockPool<VisSGOccurrence> _Occurrences;
+  VisSGBlockPool<VisSGMaterialisedNode> _Nodes;
+  // (record, father node) to the rep's node there, for the reps with more
+  // than one node; a rep with one node is answered by its payload list.
   VisSGPointerPairIndex _NodeIndex;
+  VisSGOccurrence* _Root = nullptr;
+  std::uint32_t _Epoch = 0;  // of FatherNodes' marks
 };

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-// A hash index from a pair of pointers to a non-negative int, for look-ups
+// A hash index from a pair of pointers to a non-null pointer, for look-ups
 // that must cost the same however many entries share one of the pointers
 // (the root node is the father of about every tenth occurrence). Open
 // addressing with linear probing; erasing shifts the following entries back,
@@ -14,22 +14,20 @@
 // first can then Insert without anything that may fail.
 class VisSGPointerPairIndex {
  public:
-  static constexpr int kAbsent = -1;
-
-  // The value under (first, second), or kAbsent.
-  int Find(const void* first, const void* second) const {
-    if (_Slots.empty()) return kAbsent;
+  // The value under (first, second), or null.
+  void* Find(const void* first, const void* second) const {
+    if (_Slots.empty()) return nullptr;
     for (std::size_t slot = SlotOf(first, second);; slot = (slot + 1) & _Mask) {
       const Entry& entry = _Slots[slot];
-      if (entry._Value == kAbsent) return kAbsent;
+      if (!entry._Value) return nullptr;
       if (entry._First == first && entry._Second == second) return entry._Value;
     }
   }
   // Room for `count` entries in all; keeps the entries when it throws.
   void Reserve(std::size_t count);
-  // Sets the value under (first, second), which is not kAbsent. The index
+  // Sets the value under (first, second), which is not null. The index
   // must have room for one more entry when the pair is new.
-  void Insert(const void* first, const void* second, int value) noexcept;
+  void Insert(const void* first, const void* second, void* value) noexcept;
   // Removes the entry under (first, second), if any.
   void Erase(const void* first, const void* second) noexcept;
 
@@ -41,7 +39,7 @@ class VisSGPointerPairIndex {
   struct Entry {
     const void* _First;
     const void* _Second;
-    int _Value;  // kAbsent: an empty slot
+    void* _Value;  // null: an empty slot
   };
 
   std::size_t SlotOf(const void* first, const void* second) const {

@@ -59,6 +59,9 @@ struct OperationPlan {
     SetFlags,         // a node's state flags change
     Materialise,      // the platform makes a node of its own accord
     DropSticker,      // the driver lets go of its own reference on a sticker
+    InsertChild,      // `child` (-1: null) becomes the rep's child at `index`
+    RemoveChild,      // the rep's child at `index` goes
+    MoveChild,        // the rep's child at `index` goes, then becomes `child`'s at `toIndex`
   };
   Kind kind = Kind::Notify;
   int rep = 0;
@@ -80,4 +83,12 @@ struct OperationPlan {
   // throws (or gives null where the caller allows it).
   long failingAllocation = 0;
   int sticker = 0;  // DropSticker: which one
+  // Edits: a rep (or -1), and positions taken modulo the children's count
+  // (plus one where a child is inserted) when the edit is made.
+  int child = -1;
+  int index = 0;
+  int toIndex = 0;
 };
+
+// What an edit of a rep's children answers.
+enum class EditOutcome { Done, OutOfRange, Cycle };

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <set>
 
+namespace {
+// As many children of the father as node creation looks through.
+constexpr std::size_t kDirectChildrenLooked = 64;
+}  // namespace
+
 StickerModel::StickerModel(const ScenePlan& plan)
-    : _StickerCount(plan.stickerCount), _Reps(plan.reps) {
+    : _StickerCount(plan.stickerCount), _Reps(plan.reps), _HookOrder(plan.reps.size()) {
   for (const ObserverPlan& observerPlan : plan.observers) {
     Observer& observer = _Observers.emplace_back();
     observer.createdNodeFlags = observerPlan.createdNodeFlags;
@@ -27,6 +32,9 @@ StickerModel::StickerModel(const ScenePlan& plan)
     }
     observer.occurrences.front().hasNode = true;
     observer.payloads[observerPlan.root].push_back(0);
+    for (std::size_t rep = 0; rep < _Reps.size(); ++rep)
+      if (!observer.occurrencesOfRep[rep].empty())
+        _HookOrder[rep].push_back(static_cast<int>(_Observers.size()) - 1);
   }
 }
 
@@ -62,7 +70,7 @@ int StickerModel::FatherNode(int observer, int occurrence) const {
   return ancestor;
 }
 
-bool StickerModel::ReachesRepTwiceUnderOneFatherNode(int rep) const {
+bool StickerModel::ReachesRepShownOutOfTreeOrder(int rep) const {
   std::vector<bool> reached(_Reps.size(), false);
   std::vector<int> pending{rep};
   while (!pending.empty()) {
@@ -78,9 +86,10 @@ bool StickerModel::ReachesRepTwiceUnderOneFatherNode(int rep) const {
   for (std::size_t observer = 0; observer < _Observers.size(); ++observer) {
     const Observer& tree = _Observers[observer];
     for (std::size_t each = 0; each < tree.occurrencesOfRep.size(); ++each) {
-      if (!reached[each]) continue;
+      const std::vector<int>& shown = tree.occurrencesOfRep[each];
+      if (!reached[each] || std::is_sorted(shown.begin(), shown.end())) continue;
       std::set<int> fathers;
-      for (int occurrence : tree.occurrencesOfRep[each])
+      for (int occurrence : shown)
         if (!fathers.insert(FatherNode(static_cast<int>(observer), occurrence)).second) return true;
     }
   }
@@ -162,19 +171,175 @@ void StickerModel::Apply(const OperationPlan& operation) {
     }
     case Kind::DropSticker:
       break;  // the holders stay as they are
+    case Kind::InsertChild: {
+      const std::size_t count = _Reps[operation.rep].children.size();
+      _LastEdit =
+          Insert(operation.rep, static_cast<int>(operation.index % (count + 1)), operation.child);
+      break;
+    }
+    case Kind::RemoveChild:
+    case Kind::MoveChild: {
+      const std::size_t count = _Reps[operation.rep].children.size();
+      int removed = -1;
+      _LastEdit = count ? Remove(operation.rep, static_cast<int>(operation.index % count), &removed)
+                        : EditOutcome::OutOfRange;
+      if (operation.kind == Kind::RemoveChild || _LastEdit != EditOutcome::Done) break;
+      const std::size_t to = _Reps[operation.child].children.size();
+      _LastEdit = Insert(operation.child, static_cast<int>(operation.toIndex % (to + 1)), removed);
+      break;
+    }
   }
+}
+
+bool StickerModel::Reaches(int from, int target) const {
+  std::vector<bool> seen(_Reps.size(), false);
+  std::vector<int> pending{from};
+  while (!pending.empty()) {
+    const int rep = pending.back();
+    pending.pop_back();
+    if (rep == target) return true;
+    for (int child : _Reps[rep].children)
+      if (child >= 0 && !seen[child]) {
+        seen[child] = true;
+        pending.push_back(child);
+      }
+  }
+  return false;
+}
+
+EditOutcome StickerModel::Insert(int father, int index, int child) {
+  if (child >= 0 && Reaches(child, father)) return EditOutcome::Cycle;
+  std::vector<int>& children = _Reps[father].children;
+  const std::vector<int> before = children;
+  children.insert(children.begin() + index, child);
+  std::vector<int> newIndex(before.size());
+  for (int old = 0; old < static_cast<int>(before.size()); ++old)
+    newIndex[old] = old < index ? old : old + 1;
+  Follow(father, before, newIndex);
+  return EditOutcome::Done;
+}
+
+EditOutcome StickerModel::Remove(int father, int index, int* removed) {
+  std::vector<int>& children = _Reps[father].children;
+  const std::vector<int> before = children;
+  *removed = children[index];
+  children.erase(children.begin() + index);
+  std::vector<int> newIndex(before.size());
+  for (int old = 0; old < static_cast<int>(before.size()); ++old)
+    newIndex[old] = old < index ? old : old == index ? -1 : old - 1;
+  Follow(father, before, newIndex);
+  return EditOutcome::Done;
+}
+
+// The observers hear of an edit in the order the father's hook lists them.
+void StickerModel::Follow(int father, const std::vector<int>& before,
+                          const std::vector<int>& newIndex) {
+  const std::vector<int> listed = _HookOrder[father];
+  for (int observer : listed) Follow(observer, father, before, newIndex);
+}
+
+namespace {
+int visible(const std::vector<int>& children) {
+  return static_cast<int>(std::find(children.begin(), children.end(), -1) - children.begin());
+}
+}  // namespace
+
+// The occurrences unfolded again from the root, each kept where its path
+// survives the edit; the nodes of those that went lose their features from
+// the bottom up, as the platform destroys them.
+void StickerModel::Follow(int observerIndex, int father, const std::vector<int>& before,
+                          const std::vector<int>& newIndex) {
+  Observer& seen = _Observers[observerIndex];
+  const std::vector<Occurrence>& old = seen.occurrences;
+  std::vector<std::vector<int>> oldChildren(old.size());
+  for (int occurrence = 1; occurrence < static_cast<int>(old.size()); ++occurrence)
+    oldChildren[old[occurrence].parent].push_back(occurrence);
+  // The father's new children, by the old visible child they were.
+  std::vector<int> wasChild(_Reps[father].children.size(), -1);
+  for (int child = 0; child < visible(before); ++child)
+    if (newIndex[child] >= 0 && newIndex[child] < visible(_Reps[father].children))
+      wasChild[newIndex[child]] = child;
+
+  std::vector<Occurrence> fresh;
+  std::vector<int> oldOf;  // by new occurrence, -1 for a new one
+  std::vector<int> newOf(old.size(), -1);
+  std::vector<std::vector<int>> freshChildren;
+  struct Pending {
+    int rep, parent, old;
+  };
+  std::vector<Pending> pending{{old.front().rep, -1, 0}};
+  while (!pending.empty()) {
+    const Pending at = pending.back();
+    pending.pop_back();
+    const int index = static_cast<int>(fresh.size());
+    Occurrence& occurrence = fresh.emplace_back();
+    occurrence.rep = at.rep;
+    occurrence.parent = at.parent;
+    if (at.old >= 0) {
+      occurrence.hasNode = old[at.old].hasNode;
+      occurrence.flags = old[at.old].flags;
+      occurrence.feature = old[at.old].feature;
+      newOf[at.old] = index;
+    }
+    oldOf.push_back(at.old);
+    freshChildren.emplace_back();
+    if (at.parent >= 0) freshChildren[at.parent].push_back(index);
+    const std::vector<int>& children = _Reps[at.rep].children;
+    for (int child = visible(children) - 1; child >= 0; --child) {
+      int was = at.rep == father ? wasChild[child] : child;
+      if (at.old < 0 || was < 0) was = -1;
+      pending.push_back({children[child], index, was < 0 ? -1 : oldChildren[at.old][was]});
+    }
+  }
+
+  for (int occurrence = static_cast<int>(old.size()) - 1; occurrence >= 0; --occurrence)
+    if (newOf[occurrence] < 0) EraseFeature(observerIndex, occurrence);
+  for (int occurrence = 0; occurrence < static_cast<int>(old.size()); ++occurrence)
+    if (newOf[occurrence] >= 0 && old[occurrence].feature >= 0)
+      _Features[old[occurrence].feature].occurrence = newOf[occurrence];
+
+  std::vector<bool> shownBefore(_Reps.size());
+  for (std::size_t rep = 0; rep < _Reps.size(); ++rep) {
+    shownBefore[rep] = !seen.occurrencesOfRep[rep].empty();
+    for (std::vector<int>* list : {&seen.occurrencesOfRep[rep], &seen.payloads[rep]}) {
+      std::vector<int> kept;
+      for (int occurrence : *list)
+        if (newOf[occurrence] >= 0) kept.push_back(newOf[occurrence]);
+      *list = kept;
+    }
+  }
+  // The new occurrences, below each occurrence of the father in turn.
+  const std::vector<int> fathers = seen.occurrencesOfRep[father];
+  for (int at : fathers)
+    for (int top : freshChildren[at]) {
+      if (oldOf[top] >= 0) continue;
+      std::vector<int> subtree{top};
+      while (!subtree.empty()) {
+        const int occurrence = subtree.back();
+        subtree.pop_back();
+        seen.occurrencesOfRep[fresh[occurrence].rep].push_back(occurrence);
+        const std::vector<int>& below = freshChildren[occurrence];
+        subtree.insert(subtree.end(), below.rbegin(), below.rend());
+      }
+    }
+  for (std::size_t rep = 0; rep < _Reps.size(); ++rep) {
+    const bool shown = !seen.occurrencesOfRep[rep].empty();
+    std::vector<int>& hook = _HookOrder[rep];
+    if (shownBefore[rep] && !shown) hook.erase(std::find(hook.begin(), hook.end(), observerIndex));
+    if (!shownBefore[rep] && shown) hook.push_back(observerIndex);
+  }
+  seen.occurrences = std::move(fresh);
 }
 
 // The tie is the one component the road allocates (the shared notifier and
 // the tie's meta class exist by then); without it nothing is told. Plain reps
 // have no tie, and a rep is told to the observers that show it, in the order
-// they were made.
+// its hook lists them.
 void StickerModel::NotifyObservers(int rep, int allocationFailureAfter, bool holdTie) {
   // A held tie is asked for first: if it gets no storage, the second request
   // builds the tie, the one failure being spent.
   if (_Reps[rep].repClass == RepClass::Plain || (allocationFailureAfter == 0 && !holdTie)) return;
-  for (int observer = 0; observer < static_cast<int>(_Observers.size()); ++observer)
-    if (!_Observers[observer].occurrencesOfRep[rep].empty()) UpdateFeature(observer, rep);
+  for (int observer : _HookOrder[rep]) UpdateFeature(observer, rep);
 }
 
 void StickerModel::UpdateFeature(int observer, int rep) {
@@ -264,9 +429,22 @@ int StickerModel::NodeWithFather(const Observer& observer, int rep, int father) 
 
 int StickerModel::Materialise(int observer, int father, int rep, unsigned int flags) {
   Observer& seen = _Observers[observer];
+  if (NodeWithFather(seen, rep, father) >= 0) return -1;
   for (int occurrence : seen.occurrencesOfRep[rep]) {
     if (seen.occurrences[occurrence].hasNode || FatherNode(observer, occurrence) != father)
       continue;
+    // One right below the father, if the first few children hold one.
+    if (seen.occurrences[occurrence].parent != father) {
+      std::vector<int> children;
+      for (int at = father + 1; at < static_cast<int>(seen.occurrences.size()); ++at)
+        if (seen.occurrences[at].parent == father) children.push_back(at);
+      if (children.size() <= kDirectChildrenLooked)
+        for (int child : children)
+          if (seen.occurrences[child].rep == rep && !seen.occurrences[child].hasNode) {
+            occurrence = child;
+            break;
+          }
+    }
     seen.occurrences[occurrence].hasNode = true;
     seen.occurrences[occurrence].flags = flags;
     seen.payloads[rep].push_back(occurrence);

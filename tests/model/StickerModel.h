@@ -15,8 +15,10 @@
 // may carry a node; a node's father is the node of the nearest ancestor
 // occurrence that carries one. The observer's queries follow the order of
 // occurrences: the father nodes of a rep are the distinct fathers of its
-// occurrences, its node under a father is the first occurrence with a node
-// there, and a new node goes to the first occurrence without one there.
+// occurrences, its node under a father is the one occurrence with a node
+// there, and a new node goes, only while the rep has no node there, to an
+// occurrence without node right below the father (among its first 64
+// children), else to the first occurrence without one there.
 class StickerModel {
  public:
   struct Feature {
@@ -42,8 +44,11 @@ class StickerModel {
 
   struct Observer {
     std::vector<Occurrence> occurrences;
-    std::vector<std::vector<int>> occurrencesOfRep;  // by rep, in tree order
-    std::vector<std::vector<int>> payloads;          // by rep, in order of node creation
+    // By rep, in the order they were shown: tree order at first; an edit
+    // drops those it removes and appends those it adds, below each
+    // occurrence of the edited rep in turn, each subtree in tree order.
+    std::vector<std::vector<int>> occurrencesOfRep;
+    std::vector<std::vector<int>> payloads;  // by rep, in order of node creation
     unsigned int createdNodeFlags = 0;
     // Of the current operation.
     std::vector<Creation> creations;
@@ -66,6 +71,9 @@ class StickerModel {
   void Apply(const OperationPlan& operation);
 
   const std::vector<Observer>& Observers() const { return _Observers; }
+  const std::vector<RepPlan>& Reps() const { return _Reps; }
+  // What the last edit answered.
+  EditOutcome LastEdit() const { return _LastEdit; }
   const std::vector<Feature>& Features() const { return _Features; }
   const Counts& WalkCounts() const { return _Counts; }
   // The occurrences that carry a node, in tree order: the observer's nodes.
@@ -74,10 +82,12 @@ class StickerModel {
   // position, or -1.
   int FatherNode(int observer, int occurrence) const;
   // Whether a walk from `rep` reaches a rep with two occurrences under one
-  // father node in some observer. A run that fails part-way and runs again
-  // may then leave a node more than one run does: the platform's look-up of
-  // such occurrences is not yet defined, so the road does not fail runs there.
-  bool ReachesRepTwiceUnderOneFatherNode(int rep) const;
+  // father node in some observer, shown out of tree order (an edit's new
+  // occurrences come last). Its node may then go to an occurrence off the
+  // walk's path, which a node made later in the same walk adopts: a run that
+  // fails part-way and runs again then leaves a node more than one run does
+  // (see VisSGOccurrenceTree.h), so the road does not fail runs there.
+  bool ReachesRepShownOutOfTreeOrder(int rep) const;
   // What GetStack of the feature must append: its object stickers from last
   // to first, then its father's, up to the root; nulls skipped.
   PlannedList Stack(int feature) const;
@@ -93,6 +103,15 @@ class StickerModel {
   void UpdateFeature(int observer, int rep);
   void Step(int observer, int rep, int father);
   void NotifyObservers(int rep, int allocationFailureAfter, bool holdTie);
+  EditOutcome Insert(int father, int index, int child);
+  EditOutcome Remove(int father, int index, int* removed);
+  bool Reaches(int from, int target) const;
+  // Every observer follows the edit of `father`'s children from `before`
+  // to the children it has now: old child `j` became `newIndex[j]` (-1
+  // when it went).
+  void Follow(int father, const std::vector<int>& before, const std::vector<int>& newIndex);
+  void Follow(int observer, int father, const std::vector<int>& before,
+              const std::vector<int>& newIndex);
   int NodeWithFather(const Observer& observer, int rep, int father) const;
   int Materialise(int observer, int father, int rep, unsigned int flags);
   int CreateNewNodeForRep(int observer, int father, int rep);
@@ -104,7 +123,10 @@ class StickerModel {
   int _StickerCount;
   std::vector<RepPlan> _Reps;
   std::vector<Observer> _Observers;
+  // By rep: the observers that show it, in the order its hook lists them.
+  std::vector<std::vector<int>> _HookOrder;
   std::vector<Feature> _Features;
+  EditOutcome _LastEdit = EditOutcome::Done;
   // Of the current operation.
   FatherScript _Fathers = FatherScript::Tree;
   unsigned int _CreationFailures = 0;

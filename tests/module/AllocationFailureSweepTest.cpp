@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -356,4 +357,112 @@ TEST(AllocationFailureSweep, NotifyObserversThroughAHeldTieLosesNothing) {
     EXPECT_EQ(StickerScene::FaceStickersAt(s.nodeA), (std::vector<KELBaseUnknown*>{s.a1, s.a1}));
     return reached;
   });
+}
+
+namespace {
+
+// R over A and B, which share S; A and S have stickers, and so has X, over
+// Y, which is not in the scene. The scene's observer has run its first walk;
+// a second observer, without handler, shows the same tree.
+struct EditScene {
+  EditScene() {
+    repS = scene.Rep("S");
+    repA = scene.Rep("A", {repS});
+    repB = scene.Rep("B", {repS});
+    repR = scene.Rep("R", {repA, repB});
+    repY = scene.Rep("Y");
+    repX = scene.Rep("X", {repY});
+    repS->GiveObjectStickers({scene.Sticker("s")});
+    repA->GiveObjectStickers({scene.Sticker("a")});
+    repX->GiveObjectStickers({scene.Sticker("x")});
+    scene.Observe(repR);
+    for (StickerRep* rep : {repS, repA, repB, repR, repY, repX}) rep->SetLog(nullptr);
+    scene.Update(repR);
+    second = std::make_unique<VisSGObserver>(*repR);
+  }
+  // What an edit that failed must have left as it was.
+  struct State {
+    std::vector<VisSGOccurrenceNode*> nodes, secondNodes;
+    std::vector<const KELRbaStickerFeature*> features;
+    std::vector<int> childCounts;
+    std::vector<unsigned> references;
+    std::vector<const VisSGOccurrenceHook*> hooks;
+    bool operator==(const State& other) const {
+      return nodes == other.nodes && secondNodes == other.secondNodes &&
+             features == other.features && childCounts == other.childCounts &&
+             references == other.references && hooks == other.hooks;
+    }
+  };
+  State Now() {
+    State state{scene.Observer().GetNodes(), second->GetNodes(), {}, {}, {}, {}};
+    for (VisSGOccurrenceNode* node : state.nodes) state.features.push_back(StickerFeatureAt(node));
+    for (StickerRep* rep : {repS, repA, repB, repR, repY, repX}) {
+      const KELRepChildren* children = rep->GetChildren();
+      state.childCounts.push_back(children ? children->_Count : 0);
+      rep->AddRef();
+      state.references.push_back(rep->Release());
+      state.hooks.push_back(rep->_Hook);
+    }
+    return state;
+  }
+  void ExpectConsistent() {
+    scene.ExpectReferencesMatchHolders();
+    for (const std::string& fault : CheckObserverInvariants(scene.Observer(), true))
+      ADD_FAILURE() << fault;
+  }
+
+  StickerScene scene;
+  StickerRep *repS, *repA, *repB, *repR, *repY, *repX;
+  std::unique_ptr<VisSGObserver> second;
+};
+
+}  // namespace
+
+// An edit of an observed scene either completes in every observer or, when
+// an allocation fails, leaves every observer, rep and reference as it was.
+TEST(AllocationFailureSweep, AFailedEditOfAnObservedSceneChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(EditScene&)> before;
+    std::function<KELRepEditResult(EditScene&)> edit;
+    // Checks the scene after the edit completed.
+    std::function<void(EditScene&)> after;
+  };
+  const Case cases[] = {
+      {"insertion under a shared rep", [](EditScene&) {},
+       [](EditScene& s) { return s.repS->AddChild(s.repX); },
+       [](EditScene& s) {
+         const std::size_t nodes = s.scene.Observer().GetNodes().size();
+         s.scene.Update(s.repX);
+         EXPECT_EQ(s.scene.Observer().GetNodes().size(), nodes + 2) << "X under both nodes of S";
+       }},
+      {"removal of the null child that hid B",
+       [](EditScene& s) { ASSERT_EQ(s.repR->InsertChild(1, nullptr), KELRepEditResult::Done); },
+       [](EditScene& s) { return s.repR->RemoveChild(1); },
+       [](EditScene& s) { EXPECT_NE(s.repB->_Hook, nullptr) << "B is shown again"; }},
+      {"removal of a child with features", [](EditScene&) {},
+       [](EditScene& s) { return s.repR->RemoveChild(0); },
+       [](EditScene& s) {
+         EXPECT_EQ(s.repA->_Hook, nullptr);
+         EXPECT_EQ(s.scene.Observer().GetNodes().size(), 2u) << "the root and S below it";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SweepFailurePoints(c.name, [&c](long failing) {
+      EditScene scene;
+      c.before(scene);
+      const EditScene::State before = scene.Now();
+      KELRepEditResult result = KELRepEditResult::Refused;
+      const bool reached = RunFailing(failing, [&] { result = c.edit(scene); });
+      if (reached) {
+        EXPECT_TRUE(scene.Now() == before) << "allocation " << failing << " failing";
+      } else {
+        EXPECT_EQ(result, KELRepEditResult::Done);
+        c.after(scene);
+      }
+      scene.ExpectConsistent();
+      return reached;
+    });
+  }
 }

@@ -13,6 +13,7 @@
 
 #include "AddFeatureAnswer.h"
 #include "AllocationFailureHook.h"
+#include "HookListing.h"
 #include "KELRbaStickerFeature.h"
 #include "StickerFeatureAt.h"
 #include "StickerScene.h"
@@ -555,8 +556,13 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   StickerRep* first = scene.Rep("C1");
   StickerRep* third = scene.Rep("C3");
   StickerRep* a = scene.Rep("A", {first, nullptr, third});
-  StickerRep* b = scene.Rep("B", {first});
-  for (StickerRep* rep : {first, third, a, b})
+  // B's children change behind the scene graph's back, as a platform's rep
+  // may while a walk reads them: edits through the rep are out of contract
+  // inside a walk.
+  auto* b = new ScriptedChildrenRep("B");
+  KELRep* bChildren[] = {first, late};
+  b->record = {1, bChildren};
+  for (StickerRep* rep : {first, third, a, static_cast<StickerRep*>(b)})
     rep->GiveObjectStickers({scene.Sticker(rep->Name())});
   RecordingObserver& observer = scene.Observe(scene.Rep("R", {a, b}));
   late->SetLog(&scene.log);
@@ -566,7 +572,7 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   observer.scriptedCreation = [&](VisSGOccurrenceNode& father, KELRep& rep) {
     VisSGOccurrenceNode* node = observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
     if (&rep == first && father._Parent && nodeOf(scene, b, father._Parent) == &father)
-      b->AddChild(late);
+      b->record._Count = 2;
     return node;
   };
   scene.Update(a);
@@ -577,7 +583,9 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   EXPECT_EQ(timesAsked(scene, "Late"), 1);
   EXPECT_EQ(observer.creations.back().rep, late);
   EXPECT_EQ(observer.creations.back().result, nullptr) << "its feature is placed nowhere";
+  b->GiveObjectStickers({});  // the scene counts the sources of its own reps only
   scene.ExpectReferencesMatchHolders();
+  b->Release();
 }
 
 TEST(UpdateWalk, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFather) {
@@ -659,9 +667,9 @@ TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
   RecordingObserver& observer = scene.Observe(scene.Rep("R"));
   // A hook whose payload list for the observer holds an entry without node.
   VisSGPayloadEntry entry{nullptr, nullptr};
-  VisSGObserverPayloads payloads{nullptr, &observer, {&entry}};
+  VisSGObserverEntry listed{nullptr, &observer, {&entry}};
   VisSGOccurrenceHook hook;
-  hook._FirstPayloads = &payloads;
+  hook._FirstObserver = &listed;
   rep->_Hook = &hook;
 
   scene.Update(rep);
@@ -745,3 +753,80 @@ TEST(UpdateWalk, AChainOfTenThousandRepsIsUpdatedToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// What an observer holds: its nodes, each with its feature and that
+// feature's stack.
+struct Holdings {
+  std::vector<VisSGOccurrenceNode*> nodes;
+  std::vector<const KELRbaStickerFeature*> features;
+  std::vector<std::vector<std::string>> stacks;
+  bool operator==(const Holdings& other) const {
+    return nodes == other.nodes && features == other.features && stacks == other.stacks;
+  }
+};
+
+Holdings holdingsOf(VisSGObserver& observer) {
+  Holdings held{observer.GetNodes(), {}, {}};
+  for (VisSGOccurrenceNode* node : held.nodes) {
+    held.features.push_back(StickerFeatureAt(node));
+    held.stacks.push_back(StickerNames(StickerScene::StackAt(node)));
+  }
+  return held;
+}
+
+}  // namespace
+
+// A rep under one father node twice (listed twice, and through a rep
+// without stickers), before and after an edit that shows it a third time
+// there: a second notification of the unchanged rep, or of the root, finds
+// what the first made and makes nothing.
+TEST(UpdateWalk, NotifyingAnUnchangedRepAgainChangesNothing) {
+  StickerScene scene;
+  StickerRep* s = scene.Rep("S");
+  s->GiveObjectStickers({scene.Sticker("s")});
+  StickerRep* a = scene.Rep("A", {s});
+  StickerRep* b = scene.Rep("B", {s});
+  b->GiveObjectStickers({scene.Sticker("b")});
+  StickerRep* r = scene.Rep("R", {a, s, s, b});
+  r->GiveObjectStickers({scene.Sticker("r")});
+  RecordingObserver& observer = scene.Observe(r);
+  for (const char* when : {"before the edit", "after the edit"}) {
+    SCOPED_TRACE(when);
+    for (KELRep* notified : {static_cast<KELRep*>(s), static_cast<KELRep*>(r)}) {
+      scene.Update(notified);
+      const Holdings once = holdingsOf(observer);
+      scene.Update(notified);
+      EXPECT_TRUE(holdingsOf(observer) == once) << "nodes, features or stacks changed";
+      scene.ExpectReferencesMatchHolders();
+    }
+    ASSERT_EQ(r->InsertChild(0, a), KELRepEditResult::Done);
+  }
+  EXPECT_EQ(NodesListedFor(*s, observer).size(), 2u) << "one under R, one under B";
+}
+
+// A child added to an observed bag is shown at once: its own notification
+// reaches the observer, and an update of the root gives it its node.
+TEST(UpdateWalk, AChildAddedWhileObservedIsWalked) {
+  StickerScene scene;
+  StickerRep* a = scene.Rep("A");
+  StickerRep* root = scene.Rep("R", {a});
+  RecordingObserver& observer = scene.Observe(root);
+  StickerRep* late = scene.Rep("Late");
+  late->GiveObjectStickers({scene.Sticker("late")});
+  ASSERT_EQ(a->AddChild(late), KELRepEditResult::Done);
+  ASSERT_NE(late->_Hook, nullptr);
+  EXPECT_EQ(ObserversListedIn(*late->_Hook), std::vector<const VisSGObserver*>{&observer});
+
+  scene.Update(root);
+  ASSERT_EQ(observer.GetNodes().size(), 2u) << "the root and the late child";
+  EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(observer.GetNodes()[1])),
+            (std::optional<std::vector<std::string>>{{"late"}}));
+  scene.ExpectReferencesMatchHolders();
+
+  ASSERT_EQ(a->RemoveChild(0), KELRepEditResult::Done);
+  EXPECT_EQ(observer.GetNodes().size(), 1u);
+  EXPECT_EQ(late->_Hook, nullptr);
+  scene.ExpectReferencesMatchHolders();
+}

@@ -108,13 +108,11 @@ unsigned referencesOn(KELRep* rep) {
   return rep->Release();
 }
 
-// The first observer to show a rep lends it its hook. When that observer
-// goes first, the hook moves to the record of the rep in an observer that
-// still shows it, with every record it links, the test's own among them, and
-// never stays in the record that went; the last one takes the hook off. The
-// leaf is shown alone first, so its record lies elsewhere in that observer
-// than in the others.
-TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
+// The scene graph owns a rep's hook: the first observer to show the rep
+// makes it, and it stays put while observers come and go, whichever goes
+// first, until the last one stops showing the rep. An entry that no
+// observer's tree made, ahead of the observers' ones, is passed over.
+TEST(PlatformObserver, TheHookStaysWhileAnyObserverShowsTheRep) {
   const int liveBefore = KELLiveComponentCount();
   {
     Reps reps;
@@ -124,57 +122,28 @@ TEST(PlatformObserver, HandsTheHookOverWhenTheObserverThatLentItGoes) {
     auto leafAlone = std::make_unique<VisSGObserver>(*leaf);
     auto first = std::make_unique<VisSGObserver>(*root);
     auto second = std::make_unique<VisSGObserver>(*root);
-    auto third = std::make_unique<VisSGObserver>(*root);
     VisSGOccurrenceNode* secondLeaf =
         second->CreateNewNodeForRep(*second->GetRootNode(), *leaf, nullptr);
-    VisSGOccurrenceNode* thirdLeaf =
-        third->CreateNewNodeForRep(*third->GetRootNode(), *leaf, nullptr);
     ASSERT_NE(secondLeaf, nullptr);
-    ASSERT_NE(thirdLeaf, nullptr);
-    // A record that is no observer's, ahead of the observers' ones.
-    VisSGPayloadEntry foreignEntry{nullptr, nullptr};
-    VisSGObserverPayloads foreign{leaf->_Hook->_FirstPayloads, &bystander, {&foreignEntry}};
-    leaf->_Hook->_FirstPayloads = &foreign;
-    EXPECT_EQ(referencesOn(leaf), 6u) << "the test's, the root's and one per observer";
+    VisSGPayloadEntry foreignNode{nullptr, nullptr};
+    VisSGObserverEntry foreign{leaf->_Hook->_FirstObserver, second.get(), {&foreignNode}};
+    leaf->_Hook->_FirstObserver = &foreign;
+    EXPECT_EQ(referencesOn(leaf), 5u) << "the test's, the root's and one per observer";
 
-    const VisSGOccurrenceHook* lent = leaf->_Hook;
+    const VisSGOccurrenceHook* hook = leaf->_Hook;
     leafAlone.reset();
-    ASSERT_NE(leaf->_Hook, nullptr);
-    EXPECT_NE(leaf->_Hook, lent);
-    EXPECT_EQ(ObserversListedIn(*leaf->_Hook),
-              (std::vector<const VisSGObserver*>{first.get(), second.get(), third.get()}));
-    EXPECT_EQ(NodesListedFor(*leaf, *second), std::vector<VisSGOccurrenceNode*>{secondLeaf});
-    EXPECT_EQ(referencesOn(leaf), 5u);
-
-    const VisSGOccurrenceHook* lentToRoot = root->_Hook;
-    lent = leaf->_Hook;
     first.reset();
-    ASSERT_NE(leaf->_Hook, nullptr);
-    ASSERT_NE(root->_Hook, nullptr);
-    EXPECT_NE(leaf->_Hook, lent);
-    EXPECT_NE(root->_Hook, lentToRoot);
-    EXPECT_EQ(ObserversListedIn(*leaf->_Hook),
-              (std::vector<const VisSGObserver*>{second.get(), third.get()}));
-    EXPECT_EQ(leaf->_Hook->GetPayloads(&bystander), &foreign._Payloads);
-    EXPECT_EQ(NodesListedFor(*root, *second),
-              std::vector<VisSGOccurrenceNode*>{second->GetRootNode()});
-    EXPECT_EQ(NodesListedFor(*leaf, *second), std::vector<VisSGOccurrenceNode*>{secondLeaf});
-    EXPECT_EQ(NodesListedFor(*leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
-    EXPECT_EQ(second->FindNodeWithFather(*leaf, second->GetRootNode()), secondLeaf);
-    EXPECT_EQ(fathers(*third, leaf), Nodes{third->GetRootNode()});
-    EXPECT_EQ(referencesOn(leaf), 4u);
+    ASSERT_EQ(leaf->_Hook, hook);
+    EXPECT_EQ(ObserversListedIn(*hook),
+              (std::vector<const VisSGObserver*>{second.get(), second.get()}));
+    EXPECT_EQ(second->FindNodeWithFather(*leaf, second->GetRootNode()), secondLeaf)
+        << "the foreign entry is not the observer's record";
+    EXPECT_EQ(fathers(*second, leaf), Nodes{second->GetRootNode()});
+    EXPECT_EQ(referencesOn(leaf), 3u);
 
-    lent = leaf->_Hook;
+    leaf->_Hook->_FirstObserver = foreign._Next;
     second.reset();
-    ASSERT_NE(leaf->_Hook, nullptr);
-    EXPECT_NE(leaf->_Hook, lent);
-    EXPECT_EQ(ObserversListedIn(*leaf->_Hook), std::vector<const VisSGObserver*>{third.get()});
-    EXPECT_EQ(leaf->_Hook->GetPayloads(&bystander), &foreign._Payloads);
-    EXPECT_EQ(NodesListedFor(*leaf, *third), std::vector<VisSGOccurrenceNode*>{thirdLeaf});
-    EXPECT_EQ(third->FindNodeWithFather(*leaf, third->GetRootNode()), thirdLeaf);
-
-    third.reset();
-    EXPECT_EQ(leaf->_Hook, nullptr) << "no observer shows it: its hook goes, the test's record too";
+    EXPECT_EQ(leaf->_Hook, nullptr) << "no observer shows it: its hook goes";
     EXPECT_EQ(root->_Hook, nullptr);
     EXPECT_EQ(referencesOn(leaf), 2u) << "the test's and the root's";
     EXPECT_EQ(referencesOn(root), 1u);
@@ -211,7 +180,10 @@ TEST(PlatformObserver, FatherNodesFollowTheNearestMaterialisedAncestor) {
   EXPECT_EQ(observer.GetNodes(), (std::vector<VisSGOccurrenceNode*>{root, bNode, cNode}));
 }
 
-TEST(PlatformObserver, ASharedRepHasOneNodePerOccurrencePath) {
+// Under one father node a rep has one node, however often it occurs there:
+// a second creation there makes none, and the rep's other occurrence gets
+// its own node only once it hangs under another node.
+TEST(PlatformObserver, ASharedRepHasOneNodePerFatherNode) {
   Reps reps;
   KELRep* shared = reps.Make();
   KELRep* left = reps.Make({shared});
@@ -221,20 +193,27 @@ TEST(PlatformObserver, ASharedRepHasOneNodePerOccurrencePath) {
   VisSGOccurrenceNode* rootNode = observer.GetRootNode();
 
   EXPECT_EQ(fathers(observer, shared), Nodes{rootNode}) << "distinct fathers only";
-  VisSGOccurrenceNode* viaRootFirst = observer.CreateNewNodeForRep(*rootNode, *shared, nullptr);
-  VisSGOccurrenceNode* viaRootSecond = observer.CreateNewNodeForRep(*rootNode, *shared, nullptr);
-  ASSERT_NE(viaRootFirst, nullptr);
-  ASSERT_NE(viaRootSecond, nullptr);
-  EXPECT_NE(viaRootFirst, viaRootSecond);
+  VisSGOccurrenceNode* viaLeft = observer.CreateNewNodeForRep(*rootNode, *shared, nullptr);
+  ASSERT_NE(viaLeft, nullptr);
   EXPECT_EQ(observer.CreateNewNodeForRep(*rootNode, *shared, nullptr), nullptr);
+  EXPECT_EQ(observer.FindNodeWithFather(*shared, rootNode), viaLeft);
 
-  VisSGOccurrenceNode* leftNode = observer.CreateNewNodeForRep(*rootNode, *left, nullptr);
   VisSGOccurrenceNode* rightNode = observer.CreateNewNodeForRep(*rootNode, *right, nullptr);
+  EXPECT_EQ(fathers(observer, shared), (Nodes{rootNode, rightNode}));
+  EXPECT_EQ(observer.FindNodeWithFather(*shared, rightNode), nullptr);
+  VisSGOccurrenceNode* viaRight = observer.CreateNewNodeForRep(*rightNode, *shared, nullptr);
+  ASSERT_NE(viaRight, nullptr);
+  EXPECT_EQ(observer.FindNodeWithFather(*shared, rightNode), viaRight);
+  EXPECT_EQ(observer.FindNodeWithFather(*shared, rootNode), viaLeft);
+
+  // Left's node comes between the root and the first shared node.
+  VisSGOccurrenceNode* leftNode = observer.CreateNewNodeForRep(*rootNode, *left, nullptr);
+  EXPECT_EQ(viaLeft->_Parent, leftNode);
+  EXPECT_EQ(observer.FindNodeWithFather(*shared, leftNode), viaLeft);
+  EXPECT_EQ(observer.FindNodeWithFather(*shared, rootNode), nullptr);
   EXPECT_EQ(fathers(observer, shared), (Nodes{leftNode, rightNode}));
-  EXPECT_EQ(observer.FindNodeWithFather(*shared, leftNode), viaRootFirst);
-  EXPECT_EQ(observer.FindNodeWithFather(*shared, rightNode), viaRootSecond);
   EXPECT_EQ(NodesListedFor(*shared, observer),
-            (std::vector<VisSGOccurrenceNode*>{viaRootFirst, viaRootSecond}))
+            (std::vector<VisSGOccurrenceNode*>{viaLeft, viaRight}))
       << "payloads in order of creation";
 }
 

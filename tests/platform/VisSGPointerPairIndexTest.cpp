@@ -1,4 +1,4 @@
-// The observer's hash index from pointer pairs to positions: finds what was
+// The observer's hash index from pointer pairs to pointers: finds what was
 // inserted, keeps the rest when entries go, grows without losing any.
 #include <gtest/gtest.h>
 
@@ -11,21 +11,24 @@
 namespace {
 
 const void* address(std::uintptr_t value) { return reinterpret_cast<const void*>(value); }
+// A distinct non-null value for each number.
+void* valueOf(std::uintptr_t number) { return reinterpret_cast<void*>(8 * (number + 1)); }
 
 TEST(PointerPairIndex, FindsEachPairByBothPointers) {
   VisSGPointerPairIndex index;
-  EXPECT_EQ(index.Find(address(16), address(32)), VisSGPointerPairIndex::kAbsent) << "empty";
+  EXPECT_EQ(index.Find(address(16), address(32)), nullptr) << "empty";
   index.Reserve(3);
-  index.Insert(address(16), address(32), 0);
-  index.Insert(address(32), address(16), 1);
-  index.Insert(address(16), nullptr, 2);
-  EXPECT_EQ(index.Find(address(16), address(32)), 0);
-  EXPECT_EQ(index.Find(address(32), address(16)), 1) << "the order of the pointers counts";
-  EXPECT_EQ(index.Find(address(16), nullptr), 2);
-  EXPECT_EQ(index.Find(address(32), address(32)), VisSGPointerPairIndex::kAbsent);
+  index.Insert(address(16), address(32), valueOf(0));
+  index.Insert(address(32), address(16), valueOf(1));
+  index.Insert(address(16), nullptr, valueOf(2));
+  EXPECT_EQ(index.Find(address(16), address(32)), valueOf(0));
+  EXPECT_EQ(index.Find(address(32), address(16)), valueOf(1)) << "the order of the pointers counts";
+  EXPECT_EQ(index.Find(address(16), nullptr), valueOf(2));
+  EXPECT_EQ(index.Find(address(32), address(32)), nullptr);
 
-  index.Insert(address(16), address(32), 7);
-  EXPECT_EQ(index.Find(address(16), address(32)), 7) << "a pair held already takes the new value";
+  index.Insert(address(16), address(32), valueOf(7));
+  EXPECT_EQ(index.Find(address(16), address(32)), valueOf(7))
+      << "a pair held already takes the new value";
   EXPECT_EQ(index.Size(), 3u);
 }
 
@@ -34,7 +37,7 @@ TEST(PointerPairIndex, FindsEachPairByBothPointers) {
 // the middle of a run must leave every other entry reachable.
 TEST(PointerPairIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
   VisSGPointerPairIndex index;
-  std::map<std::pair<const void*, const void*>, int> model;
+  std::map<std::pair<const void*, const void*>, void*> model;
   std::mt19937 draw(7);
   for (int step = 0; step < 20000; ++step) {
     const auto key = std::make_pair(address(64 * (draw() % 40)), address(64 * (draw() % 40) + 8));
@@ -43,8 +46,8 @@ TEST(PointerPairIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
       model.erase(key);
     } else {
       index.Reserve(model.size() + 1);
-      index.Insert(key.first, key.second, step);
-      model[key] = step;
+      index.Insert(key.first, key.second, valueOf(step));
+      model[key] = valueOf(step);
     }
     ASSERT_EQ(index.Size(), model.size()) << "step " << step;
   }
@@ -52,8 +55,7 @@ TEST(PointerPairIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
     for (std::uintptr_t second = 0; second < 40; ++second) {
       const auto key = std::make_pair(address(64 * first), address(64 * second + 8));
       const auto held = model.find(key);
-      EXPECT_EQ(index.Find(key.first, key.second),
-                held == model.end() ? VisSGPointerPairIndex::kAbsent : held->second);
+      EXPECT_EQ(index.Find(key.first, key.second), held == model.end() ? nullptr : held->second);
     }
 }
 
@@ -61,9 +63,9 @@ TEST(PointerPairIndex, ReserveKeepsTheEntriesAndAtMostDoublesPerStep) {
   VisSGPointerPairIndex index;
   for (int i = 0; i < 1000; ++i) {
     index.Reserve(index.Size() + 1);
-    index.Insert(address(8 * i), address(8), i);
+    index.Insert(address(8 * i), address(8), valueOf(i));
   }
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(index.Find(address(8 * i), address(8)), i);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(index.Find(address(8 * i), address(8)), valueOf(i));
   // 1000 entries at most 3/4 full: 2048 slots, not more.
   EXPECT_LE(index.CapacityBytes(), 2048 * 3 * sizeof(void*));
 }

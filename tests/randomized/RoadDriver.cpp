@@ -6,6 +6,7 @@
 
 #include "AllocationFailureHook.h"
 #include "CountingSticker.h"
+#include "HookListing.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELAllocationFaults.h"
@@ -120,12 +121,17 @@ RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
     _Observers.back()->RegisterHandler(KELRbaStickerFeature::FeatureId, &_Handler);
   }
   _SceneComponents = KELLiveComponentCount() - _ComponentsBefore;
-  // A rep with two occurrences in an observer can have a node that no walk
-  // reaches (its father node is found for the other one), whose link then
-  // goes stale when a feature appears between.
+  _NearestFathers = SharesNoRep();
+}
+
+// A rep with two occurrences in an observer can have a node that no walk
+// reaches (its father node is found for the other one), whose link then
+// goes stale when a feature appears between.
+bool RoadDriver::SharesNoRep() const {
   for (const StickerModel::Observer& observer : _Model.Observers())
     for (const std::vector<int>& occurrences : observer.occurrencesOfRep)
-      if (occurrences.size() > 1) _NearestFathers = false;
+      if (occurrences.size() > 1) return false;
+  return true;
 }
 
 RoadDriver::~RoadDriver() { TearDown(); }
@@ -153,7 +159,7 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
 
 std::vector<std::string> RoadDriver::Apply(const OperationPlan& planned) {
   const OperationPlan operation = WithoutDroppedStickers(planned);
-  if (operation.failingAllocation > 0 && !_Model.ReachesRepTwiceUnderOneFatherNode(operation.rep)) {
+  if (operation.failingAllocation > 0 && !_Model.ReachesRepShownOutOfTreeOrder(operation.rep)) {
     bool reached = false;
     return ApplyFailing(operation, operation.failingAllocation, reached);
   }
@@ -172,6 +178,9 @@ std::vector<std::string> RoadDriver::ApplyFailing(const OperationPlan& planned,
   }
   reached = AllocationFailureReached();
   if (!reached) return Conclude(operation, before, true);
+  // An edit that returned is whole: the failure came in a callback from it
+  // (a sticker's destructor), which lets nothing out.
+  if (_EditResult) return Conclude(operation, before, false);
   std::vector<std::string> faults;
   for (const std::string& fault : CheckNothingLost())
     faults.push_back("after the failure: " + fault);
@@ -193,6 +202,10 @@ OperationPlan RoadDriver::WithoutDroppedStickers(const OperationPlan& planned) c
   };
   replace(operation.stickers.objectStickers);
   for (std::optional<PlannedList>& face : operation.stickers.faces) replace(face);
+  // A move is two edits: an allocation that fails in the insertion leaves
+  // the removal done, which a failed operation may not; each edit alone is
+  // swept with its failures.
+  if (operation.kind == OperationPlan::Kind::MoveChild) operation.failingAllocation = 0;
   return operation;
 }
 
@@ -206,6 +219,7 @@ std::vector<FeatureSnapshot> RoadDriver::Prepare(const OperationPlan& operation)
   for (auto& observer : _Observers) before.push_back(SnapshotFeatures(*observer));
   _RoadFaults.clear();
   _NestedUpdates = false;
+  _EditResult.reset();
   _Script = {operation.fathers, operation.creationFailures, 0};
   return before;
 }
@@ -220,6 +234,7 @@ std::vector<std::string> RoadDriver::Conclude(const OperationPlan& operation,
   for (const StickerModel::Observer& observer : _Model.Observers())
     if (!observer.stops.empty()) _NearestFathers = false;
   if (operation.fathers == FatherScript::Empty) _NearestFathers = false;
+  if (!SharesNoRep()) _NearestFathers = false;
   return Check(before, sameCalls && !_NestedUpdates);
 }
 
@@ -267,7 +282,30 @@ void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
               observer.VisSGObserver::CreateNewNodeForRep(node, rep, &context))
         made->_StateFlags = operation.flags;
       break;
+    case Kind::InsertChild:
+    case Kind::RemoveChild:
+    case Kind::MoveChild:
+      _EditResult = Edit(rep, operation);
+      break;
   }
+}
+
+// Positions as the model takes them; a move inserts what it removed.
+KELRepEditResult RoadDriver::Edit(KELRep& rep, const OperationPlan& operation) {
+  using Kind = OperationPlan::Kind;
+  const KELRepChildren* children = rep.GetChildren();
+  const unsigned count = children ? static_cast<unsigned>(children->_Count) : 0;
+  if (operation.kind == Kind::InsertChild)
+    return rep.InsertChild(static_cast<int>(operation.index % (count + 1)),
+                           operation.child < 0 ? nullptr : _Reps[operation.child]);
+  const int index = count ? static_cast<int>(operation.index % count) : 0;
+  KELRep* const moved = count ? children->_Reps[index] : nullptr;
+  const KELRepEditResult removed = rep.RemoveChild(index);
+  if (operation.kind == Kind::RemoveChild || removed != KELRepEditResult::Done) return removed;
+  KELRep& to = *_Reps[operation.child];
+  const KELRepChildren* toChildren = to.GetChildren();
+  const unsigned toCount = toChildren ? static_cast<unsigned>(toChildren->_Count) : 0;
+  return to.InsertChild(static_cast<int>(operation.toIndex % (toCount + 1)), moved);
 }
 
 // The road as a component that changed the rep's stickers takes it: the
@@ -286,6 +324,11 @@ void RoadDriver::Notify(KELRep& rep, const OperationPlan& operation) {
 std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& before,
                                            bool sameCalls) {
   std::vector<std::string> faults = _RoadFaults;
+  static const KELRepEditResult kAnswers[] = {KELRepEditResult::Done, KELRepEditResult::OutOfRange,
+                                              KELRepEditResult::Cycle};
+  if (_EditResult && *_EditResult != kAnswers[static_cast<int>(_Model.LastEdit())])
+    faults.push_back("the edit answered " + std::to_string(static_cast<int>(*_EditResult)) +
+                     ", expected " + std::to_string(static_cast<int>(_Model.LastEdit())));
   const auto add = [&faults](std::vector<std::string> more) {
     faults.insert(faults.end(), more.begin(), more.end());
   };
@@ -314,7 +357,20 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
   CheckStickerReferences(_Model.StickerHolds(true), "", faults);
   CheckRepReferences(faults);
   CheckComponents(faults);
+  CheckNodesFound(faults);
   return faults;
+}
+
+// Each node is the one that its rep answers under its father, which no other
+// node of the rep shares.
+void RoadDriver::CheckNodesFound(std::vector<std::string>& faults) const {
+  for (std::size_t index = 0; index < _Observers.size(); ++index)
+    for (std::size_t rep = 0; rep < _Reps.size(); ++rep)
+      for (VisSGOccurrenceNode* node : NodesListedFor(*_Reps[rep], *_Observers[index]))
+        if (node->_Parent && _Observers[index]->VisSGObserver::FindNodeWithFather(
+                                 *_Reps[rep], node->_Parent) != node)
+          faults.push_back("observer " + std::to_string(index) + ": a node of rep " +
+                           std::to_string(rep) + " is not the one found under its father");
 }
 
 std::vector<std::string> RoadDriver::CheckNothingLost() const {
@@ -375,11 +431,27 @@ void RoadDriver::CallBack(const OperationPlan& operation) {
     const HeldStickerList faces(features.back()->GetFaceStickers());
     features.back()->SetFaceStickers(faces.get());
   }
-  const bool updating = operation.kind == Kind::Update || operation.kind == Kind::Notify ||
-                        operation.kind == Kind::ChangeAndNotify;
+  // Inside a notification or an edit the scene graph knows that it calls
+  // out: an edit from here is refused, counted, and changes nothing.
+  const bool notifying = operation.kind == Kind::Notify || operation.kind == Kind::ChangeAndNotify;
+  const bool editing = operation.kind == Kind::InsertChild || operation.kind == Kind::RemoveChild ||
+                       operation.kind == Kind::MoveChild;
+  if (notifying || editing) {
+    int& breaks = KELRecordedContractBreaks()._EditsDuringCallbacks;
+    const int breaksBefore = breaks;
+    if (_Reps[operation.rep]->AddChild(nullptr) != KELRepEditResult::Refused ||
+        breaks != breaksBefore + 1)
+      _RoadFaults.push_back("an edit from a sticker's destructor was not refused");
+    breaks = breaksBefore;
+  }
+  const bool updating = operation.kind == Kind::Update || notifying;
   // Failing creations are counted over the operation: a nested walk would
-  // shift them.
-  if (!updating || operation.creationFailures != 0) return;
+  // shift them. A nested walk is a part of the outer one run whole first,
+  // which may leave a node more where a walk reaches a rep shown out of
+  // tree order (see StickerModel::ReachesRepShownOutOfTreeOrder).
+  if (!updating || operation.creationFailures != 0 ||
+      _Model.ReachesRepShownOutOfTreeOrder(operation.rep))
+    return;
   _NestedUpdates = true;
   VisSGOccurrenceUpdateContext context;
   context._Observer = &observer;
@@ -413,7 +485,7 @@ void RoadDriver::CheckStickerReferences(const std::vector<int>& holds, const std
 void RoadDriver::CheckRepReferences(std::vector<std::string>& faults) const {
   // Each rep: the driver's reference, its parents' and one per observer that shows it.
   std::vector<int> repHolds(_Reps.size(), 1);
-  for (const RepPlan& rep : _Plan.reps)
+  for (const RepPlan& rep : _Model.Reps())
     for (int child : rep.children)
       if (child >= 0) ++repHolds[child];
   for (const StickerModel::Observer& observer : _Model.Observers())

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "KELRbaStickerHandler.h"
+#include "KELRep.h"
 #include "ObserverInvariants.h"
 #include "RecordingObserver.h"
 #include "RoadPlan.h"
 #include "StickerModel.h"
 
 class KELBaseUnknown;
-class KELRep;
 
 // The first tie of the process makes the shared notifier and the tie's meta
 // class, which then live as long as the process: this makes them, once,
@@ -48,6 +49,8 @@ class RoadDriver {
   // With `failingAllocation` above 0, that allocation of the operation fails.
   void Run(const OperationPlan& operation, long failingAllocation = 0);
   void Notify(KELRep& rep, const OperationPlan& operation);
+  KELRepEditResult Edit(KELRep& rep, const OperationPlan& operation);
+  bool SharesNoRep() const;
   OperationPlan WithoutDroppedStickers(const OperationPlan& planned) const;
   std::vector<FeatureSnapshot> Prepare(const OperationPlan& operation);
   std::vector<std::string> Conclude(const OperationPlan& operation,
@@ -60,6 +63,7 @@ class RoadDriver {
                               std::vector<std::string>& faults) const;
   void CheckRepReferences(std::vector<std::string>& faults) const;
   void CheckComponents(std::vector<std::string>& faults) const;
+  void CheckNodesFound(std::vector<std::string>& faults) const;
   // The driver's stickers call back into the module when they are destroyed
   // while an operation runs.
   void StickerDestroyed(int sticker);
@@ -98,6 +102,7 @@ class RoadDriver {
   int _ListsOutsideFeatures = 0;         // as the operation started
   // The stickers whose reference the driver let go, and those destroyed.
   std::vector<bool> _Dropped, _Dead;
-  const OperationPlan* _Running = nullptr;  // while an operation runs
-  bool _NestedUpdates = false;              // a callback ran an update inside it
+  const OperationPlan* _Running = nullptr;      // while an operation runs
+  bool _NestedUpdates = false;                  // a callback ran an update inside it
+  std::optional<KELRepEditResult> _EditResult;  // of the operation's edit
 };

@@ -32,9 +32,10 @@ std::string describe(const StickerPlan& stickers) {
 }  // namespace
 
 std::string Describe(const OperationPlan& operation) {
-  static const char* const kKinds[] = {"change stickers", "notify",      "change and notify",
-                                       "update",          "erase",       "set flags",
-                                       "materialise",     "drop sticker"};
+  static const char* const kKinds[] = {"change stickers", "notify",       "change and notify",
+                                       "update",          "erase",        "set flags",
+                                       "materialise",     "drop sticker", "insert child",
+                                       "remove child",    "move child"};
   static const char* const kFathers[] = {"tree", "nulls around", "empty"};
   std::ostringstream text;
   text << kKinds[static_cast<int>(operation.kind)] << ": rep " << operation.rep << ", observer "
@@ -43,7 +44,8 @@ std::string Describe(const OperationPlan& operation) {
        << operation.creationFailures << ", allocation failure after "
        << operation.allocationFailureAfter << (operation.holdTie ? ", tie held" : "")
        << ", failing allocation " << operation.failingAllocation << ", sticker "
-       << operation.sticker << "; " << describe(operation.stickers);
+       << operation.sticker << ", child " << operation.child << " at " << operation.index << " to "
+       << operation.toIndex << "; " << describe(operation.stickers);
   return text.str();
 }
 

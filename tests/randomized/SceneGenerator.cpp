@@ -114,7 +114,8 @@ OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene) {
   static constexpr Kind kKinds[] = {
       Kind::ChangeAndNotify, Kind::ChangeAndNotify, Kind::ChangeAndNotify, Kind::Notify,
       Kind::ChangeStickers,  Kind::Update,          Kind::Update,          Kind::Erase,
-      Kind::SetFlags,        Kind::Materialise,     Kind::DropSticker};
+      Kind::SetFlags,        Kind::Materialise,     Kind::DropSticker,     Kind::InsertChild,
+      Kind::InsertChild,     Kind::RemoveChild,     Kind::MoveChild};
   OperationPlan operation;
   operation.kind = kKinds[choices.Below(std::size(kKinds))];
   // Reps made early sit high in the tree, where an update reaches far.
@@ -137,5 +138,12 @@ OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene) {
   if (choices.OneIn(6) && operation.creationFailures == 0)
     operation.failingAllocation = 1 + static_cast<long>(choices.Below(48));
   operation.sticker = static_cast<int>(choices.Below(scene.stickerCount));
+  // Edits: any rep, a null child now and then; positions are taken modulo
+  // the children when the edit is made.
+  operation.child = operation.kind == Kind::InsertChild && choices.OneIn(8)
+                        ? -1
+                        : static_cast<int>(choices.Below(reps));
+  operation.index = static_cast<int>(choices.Below(16));
+  operation.toIndex = static_cast<int>(choices.Below(16));
   return operation;
 }

@@ -1,0 +1,3 @@
+#include "VisSGCallbackScope.h"
+
+int VisSGCallbackScope::_Open = 0;
