@@ -1,5 +1,6 @@
 #include "AssetScene.h"
 
+#include <cctype>
 #include <memory>
 #include <unordered_set>
 
@@ -7,6 +8,7 @@
 #include "Counted.h"
 #include "DefaultStickers.h"
 #include "ProgressLine.h"
+#include "RepEditing.h"
 #include "StickerResolution.h"
 #include "VisSGOccurrenceNode.h"
 
@@ -24,8 +26,9 @@ void Apply(DemoScene& scene, const StickerSchedule& schedule, const StickerRound
       scene.SetFaceStickers(*change.rep, change.face, schedule.Stickers(change));
 }
 
-// The first round's walk starts at the root and reaches everything; a later
-// round's changed reps notify, each once, in the order of their first change.
+// The first round's walk starts at the root and reaches everything; in a
+// later round the reps whose stickers changed and the reps added under bags
+// notify, each once, in the order of their first change.
 DemoRound RoundOf(const std::shared_ptr<const StickerSchedule>& schedule, size_t index,
                   KELRep& root, std::string title) {
   const StickerRound& round = schedule->rounds[index];
@@ -36,17 +39,30 @@ DemoRound RoundOf(const std::shared_ptr<const StickerSchedule>& schedule, size_t
     std::unordered_set<const KELRep*> listed;
     for (const StickerChange& change : round.changes)
       if (listed.insert(change.rep).second) notify.push_back(change.rep);
+    for (const RepEdit& edit : round.edits)
+      if (edit.kind == RepEdit::Kind::Add && listed.insert(edit.child).second)
+        notify.push_back(edit.child);
   }
   const std::string count =
       Counted(static_cast<long>(round.changes.size()), "sticker change", "sticker changes");
-  if (title.empty())
-    title = index == 0 ? "Stickers given (" + count + "), then the root notifies its observers"
-                       : "Changes (" + count + " on " +
-                             Counted(static_cast<long>(notify.size()), "rep", "reps") +
-                             "); each changed rep notifies its observers";
-  return {title,
-          [schedule, index](DemoScene& scene) { Apply(scene, *schedule, schedule->rounds[index]); },
-          notify};
+  std::string text = index == 0
+                         ? "stickers given (" + count + "), then the root notifies its observers"
+                         : "changes (" + count + " on " +
+                               Counted(static_cast<long>(notify.size()), "rep", "reps") +
+                               "); each changed rep notifies its observers";
+  if (!round.edits.empty())
+    text = Counted(static_cast<long>(round.edits.size()), "edit", "edits") + " of the tree, then " +
+           text;
+  if (title.empty()) title = static_cast<char>(std::toupper(text[0])) + text.substr(1);
+  DemoRound made{
+      title,
+      [schedule, index](DemoScene& scene) { Apply(scene, *schedule, schedule->rounds[index]); },
+      notify, nullptr};
+  if (!round.edits.empty())
+    made.edit = [schedule, index, root = &root](OccurrenceChange& change, std::string& error) {
+      return ApplyRepEdits(*root, schedule->rounds[index].edits, change, error);
+    };
+  return made;
 }
 
 // The view shows the asset's structure as a viewer does: a node for every

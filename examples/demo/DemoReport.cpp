@@ -41,6 +41,7 @@ void PrintSummary(std::ostream& out, const std::string& scene, const RunFigures&
     out << "  round " << r + 1 << ": walks " << Fixed(round.walkSeconds * 1e3, 3) << " ms over "
         << Counted(round.occurrenceSteps, "occurrence", "occurrences") << " per view, "
         << Fixed(NsPerOccurrence(round), 1) << " ns per occurrence\n";
+    if (round.edits.made) out << "    after its edits: " << SceneText(round.scene) << "\n";
     for (const ViewCounts& view : round.views)
       out << "    " << view.view << ": " << Counted(view.nodes, "node", "nodes") << " made, "
           << Counted(view.features, "sticker feature", "sticker features") << ", "

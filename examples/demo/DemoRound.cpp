@@ -5,6 +5,7 @@
 
 #include "Counted.h"
 #include "KELIRbaObserverNotifier.h"
+#include "KELRbaStickerFeature.h"
 #include "ProgressLine.h"
 #include "TreePrinter.h"
 #include "VisSGOccurrenceNode.h"
@@ -59,6 +60,32 @@ void FindStops(const DemoScene& scene, const DemoRound& round, const ViewSnapsho
   }
 }
 
+// A view's nodes and features, leaving its update notifications alone.
+std::vector<ViewCounts> CountViews(DemoScene& scene) {
+  std::vector<ViewCounts> counts;
+  for (DemoScene::View& view : scene.Views()) {
+    ViewCounts& count = counts.emplace_back();
+    count.view = view.name;
+    for (VisSGOccurrenceNode* node : view.observer->GetNodes()) {
+      ++count.nodes;
+      count.features += node->GetFeature(KELRbaStickerFeature::FeatureFlag) != nullptr;
+    }
+  }
+  return counts;
+}
+
+std::string EditText(const EditFigures& edits) {
+  std::string text = "  edits: " + Counted(edits.occurrences.removed, "occurrence", "occurrences") +
+                     " removed, " + std::to_string(edits.occurrences.added) + " added";
+  for (size_t v = 0; v < edits.after.size(); ++v)
+    text += "; " + edits.after[v].view + ": " +
+            Counted(edits.before[v].features - edits.after[v].features, "sticker feature",
+                    "sticker features") +
+            " erased, nodes " + std::to_string(edits.before[v].nodes) + " -> " +
+            std::to_string(edits.after[v].nodes);
+  return text + "\n";
+}
+
 std::vector<ViewSnapshot> Snapshots(DemoScene& scene) {
   std::vector<ViewSnapshot> snapshots;
   for (DemoScene::View& view : scene.Views()) snapshots.push_back(TakeSnapshot(view, scene));
@@ -106,9 +133,10 @@ bool RunRounds(DemoScene& scene, const std::vector<DemoRound>& rounds, const Tre
                std::ostream& report, RunFigures& figures) {
   if (scene.Reps().empty()) return true;
   KELRep& root = *scene.Reps().front();
-  const auto subtree = CountSubtreeOccurrences(root);
-  const auto occurrences = CountOccurrences(root);
+  auto subtree = CountSubtreeOccurrences(root);
+  auto occurrences = CountOccurrences(root);
   figures.initial = SummarizeOccurrences(root);
+  OccurrenceSummary current = figures.initial;
   std::vector<ViewSnapshot> before = Snapshots(scene);
   report << "\nInitial trees (objects / faces: the sticker feature's lists; stack: GetStack,\n"
             "nearest first; '-': no list):\n";
@@ -117,8 +145,23 @@ bool RunRounds(DemoScene& scene, const std::vector<DemoRound>& rounds, const Tre
   for (size_t r = 0; r < rounds.size(); ++r) {
     const DemoRound& round = rounds[r];
     RoundFigures& done = figures.rounds.emplace_back();
-    done.scene = figures.initial;
     report << "\n== " << r + 1 << ". " << round.title << "\n";
+    if (round.edit) {
+      EditFigures& edits = done.edits;
+      edits.made = true;
+      edits.before = CountViews(scene);
+      std::string error;
+      if (!round.edit(edits.occurrences, error)) {
+        std::cerr << "kel_rba_demo: " << error << "\n";
+        return false;
+      }
+      edits.after = CountViews(scene);
+      report << EditText(edits);
+      subtree = CountSubtreeOccurrences(root);
+      occurrences = CountOccurrences(root);
+      current = SummarizeOccurrences(root);
+    }
+    done.scene = current;
     round.apply(scene);
     {
       const ProgressLine progress(
@@ -126,7 +169,9 @@ bool RunRounds(DemoScene& scene, const std::vector<DemoRound>& rounds, const Tre
           Counted(static_cast<long>(round.notify.size()), "notification", "notifications"));
       for (size_t n = 0; n < round.notify.size(); ++n) {
         KELRep& rep = *round.notify[n];
-        done.occurrenceSteps += occurrences.at(&rep) * subtree.at(&rep);
+        // A rep that edits took out of the tree has no occurrence to walk.
+        const auto shown = occurrences.find(&rep);
+        if (shown != occurrences.end()) done.occurrenceSteps += shown->second * subtree.at(&rep);
         if (!Notify(scene, rep, n < kNotifyLines, report, done.walkSeconds)) return false;
       }
     }

@@ -8,12 +8,16 @@
 #include "RepOccurrences.h"
 #include "TreeSnapshot.h"
 
-// One round of the demo: sticker changes, then the reps that changed tell
-// their observers, each through KELIRbaObserverNotifier.
+// One round of the demo: edits of the rep tree, where it has any, then
+// sticker changes, then the reps that changed tell their observers, each
+// through KELIRbaObserverNotifier.
 struct DemoRound {
   std::string title;
   std::function<void(DemoScene&)> apply;
   std::vector<KELRep*> notify;
+  // Makes the edits, adding the occurrences they add and remove; false,
+  // with the reason, when one is not made. Empty in a round without edits.
+  std::function<bool(OccurrenceChange&, std::string&)> edit;
 };
 
 // A view's counts after a round.
@@ -40,11 +44,19 @@ struct UpdateStop {
 };
 std::string StopText(const UpdateStop& stop);
 
+// What a round's edits did.
+struct EditFigures {
+  bool made = false;
+  OccurrenceChange occurrences;
+  std::vector<ViewCounts> before, after;  // nodes and features of each view around them
+};
+
 // What a round left.
 struct RoundFigures {
   double walkSeconds = 0;    // the NotifyObservers calls, all views
   long occurrenceSteps = 0;  // occurrences the walks visit in one view
-  OccurrenceSummary scene;   // the rep tree the round's walks saw
+  EditFigures edits;
+  OccurrenceSummary scene;  // the rep tree the round's walks saw, after its edits
   std::vector<ViewCounts> views;
   std::vector<UpdateStop> stops;
   std::vector<ViewSnapshot> trees;  // the views' nodes, where TreeShowing::keepTrees
@@ -68,6 +80,6 @@ struct TreeShowing {
 };
 
 // Runs the rounds on the scene, writing what happens to `report`; false
-// when a rep does not answer KELIRbaObserverNotifier.
+// when a rep does not answer KELIRbaObserverNotifier or an edit is not made.
 bool RunRounds(DemoScene& scene, const std::vector<DemoRound>& rounds, const TreeShowing& showing,
                std::ostream& report, RunFigures& figures);

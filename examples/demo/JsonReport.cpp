@@ -60,6 +60,18 @@ json StopRecord(const UpdateStop& stop) {
           {"update_of", stop.update.empty() ? json(nullptr) : json(stop.update)}};
 }
 
+json EditRecord(const EditFigures& edits) {
+  json views = json::array();
+  for (size_t v = 0; v < edits.after.size(); ++v)
+    views.push_back({{"view", edits.after[v].view},
+                     {"features_erased", edits.before[v].features - edits.after[v].features},
+                     {"nodes_before", edits.before[v].nodes},
+                     {"nodes_after", edits.after[v].nodes}});
+  return {{"occurrences_added", edits.occurrences.added},
+          {"occurrences_removed", edits.occurrences.removed},
+          {"views", std::move(views)}};
+}
+
 json RoundRecord(const RoundFigures& round, size_t index, const JsonShape& shape) {
   json record = {{"round", index + 1}};
   if (shape.timings) {
@@ -84,6 +96,7 @@ json RoundRecord(const RoundFigures& round, size_t index, const JsonShape& shape
     views.push_back(std::move(counts));
   }
   record["views"] = std::move(views);
+  if (round.edits.made) record["edits"] = EditRecord(round.edits);
   json stops = json::array();
   for (const UpdateStop& stop : round.stops) stops.push_back(StopRecord(stop));
   record["stops"] = std::move(stops);

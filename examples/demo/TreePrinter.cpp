@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Counted.h"
 #include "SnapshotText.h"
@@ -110,20 +111,33 @@ void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth) {
 void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
                   int maxLines, const std::function<void(double)>& progress) {
   constexpr size_t kProgressStep = 4096;  // nodes between two reports
+  // A node is the same where its address and its path are: edits destroy
+  // nodes, and a new one may take a destroyed one's address.
   std::unordered_map<const VisSGOccurrenceNode*, const NodeSnapshot*> was;
   was.reserve(before.nodes.size());
   for (const NodeSnapshot& node : before.nodes) was.emplace(node.node, &node);
+  std::vector<const NodeSnapshot*> earlier(after.nodes.size(), nullptr);  // by position in `after`
+  std::unordered_set<const NodeSnapshot*> kept;
+  for (size_t i = 0; i < after.nodes.size(); ++i) {
+    const auto found = was.find(after.nodes[i].node);
+    if (found == was.end() || found->second->path != after.nodes[i].path) continue;
+    earlier[i] = found->second;
+    kept.insert(found->second);
+  }
   out << before.view << ":\n";
   long lines = 0;
+  const auto print = [&](const std::string& path, const std::vector<std::string>& changes) {
+    if (lines++ < maxLines) out << "  " << path << ": " << Join(changes) << "\n";
+  };
+  for (const NodeSnapshot& node : before.nodes)
+    if (!kept.count(&node))
+      print(node.path,
+            {node.hasFeature ? "node removed, with its sticker feature" : "node removed"});
   for (size_t i = 0; i < after.nodes.size(); ++i) {
-    const NodeSnapshot& now = after.nodes[i];
     if (progress && i % kProgressStep == 0)
       progress(static_cast<double>(i) / static_cast<double>(after.nodes.size()));
-    const auto found = was.find(now.node);
-    const std::vector<std::string> changes =
-        NodeChanges(found == was.end() ? nullptr : found->second, now);
-    if (changes.empty()) continue;
-    if (lines++ < maxLines) out << "  " << now.path << ": " << Join(changes) << "\n";
+    const std::vector<std::string> changes = NodeChanges(earlier[i], after.nodes[i]);
+    if (!changes.empty()) print(after.nodes[i].path, changes);
   }
   if (lines == 0) out << "  nothing\n";
   if (lines > maxLines)

@@ -21,5 +21,11 @@ struct OccurrenceSummary {
 };
 OccurrenceSummary SummarizeOccurrences(KELRep& root);
 
+// Occurrences that edits of a rep tree added and removed.
+struct OccurrenceChange {
+  long added = 0;
+  long removed = 0;
+};
+
 // `rep` is `ancestor` or lies below it.
 bool IsAtOrBelow(const KELRep& rep, KELRep& ancestor);

@@ -232,21 +232,32 @@ const NodeSnapshot* NodeAt(const RoundFigures& round, const std::string& path) {
   return nullptr;
 }
 
+const std::string kTruck = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
+
+// The truck's scene with a sticker file of the tests, its rounds run with
+// their trees kept.
+struct TruckRun {
+  explicit TruckRun(const std::string& stickers) {
+    std::string description;
+    std::vector<DemoRound> rounds;
+    ran = BuildAssetScene(kTruck, KEL_TEST_FILES "/" + stickers, scene, rounds, description, report,
+                          error) &&
+          RunRounds(scene, rounds, TreeShowing{-1, true}, report, run);
+  }
+  DemoScene scene;
+  std::ostringstream report;
+  std::string error;
+  RunFigures run;
+  bool ran = false;
+};
+
 TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
-  const std::string file = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
-  REQUIRE_MODELS(file);
+  REQUIRE_MODELS(kTruck);
   const int alive = KELLiveComponentCount();
   {
-    DemoScene scene;
-    std::vector<DemoRound> rounds;
-    std::string description, error;
-    std::ostringstream report;
-    ASSERT_TRUE(
-        BuildAssetScene(file, KEL_TRUCK_STICKERS, scene, rounds, description, report, error))
-        << error;
-    RunFigures run;
-    ASSERT_TRUE(RunRounds(scene, rounds, TreeShowing{-1, true}, report, run));
-    const std::vector<RoundFigures>& figures = run.rounds;
+    const TruckRun truck("truck.stickers");
+    ASSERT_TRUE(truck.ran) << truck.error;
+    const std::vector<RoundFigures>& figures = truck.run.rounds;
     ASSERT_EQ(figures.size(), 2u);
 
     // The shared wheel mesh: one rep, a node under each of its two nodes.
@@ -274,13 +285,58 @@ TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
   EXPECT_LE(KELLiveComponentCount() - alive, 1);
 }
 
+// The references held on a component, read through AddRef's answer.
+KELULong ReferencesOf(KELBaseUnknown& component) {
+  const KELULong held = component.AddRef() - 1;
+  component.Release();
+  return held;
+}
+
+TEST(StickerFileOnAnAsset, EditsChangeTheTreeThatTheRoundsWalk) {
+  REQUIRE_MODELS(kTruck);
+  const int alive = KELLiveComponentCount();
+  {
+    TruckRun truck("truck_edits.stickers");
+    ASSERT_TRUE(truck.ran) << truck.error;
+    const RunFigures& run = truck.run;
+    ASSERT_EQ(run.rounds.size(), 2u);
+    EXPECT_EQ(run.rounds[0].scene.occurrences, 13);
+
+    // The locator group went with its two children; a third wheel came.
+    const RoundFigures& edited = run.rounds[1];
+    EXPECT_TRUE(edited.edits.made);
+    EXPECT_EQ(edited.edits.occurrences.removed, 3);
+    EXPECT_EQ(edited.edits.occurrences.added, 1);
+    EXPECT_EQ(edited.scene.reps, 9);
+    EXPECT_EQ(edited.scene.occurrences, 11);
+    EXPECT_EQ(edited.edits.before.at(0).features - edited.edits.after.at(0).features, 2);
+    EXPECT_FALSE(NodeAt(edited, "ROOT/groupLocator006Node"));
+    const NodeSnapshot* spare = NodeAt(edited, "ROOT/polyRender006/Geometry-mesh001");
+    ASSERT_TRUE(spare);
+    EXPECT_EQ(spare->stack, (std::vector<std::string>{"spare", "milk-co"}));
+    const std::string report = truck.report.str();
+    EXPECT_NE(report.find("edits: 3 occurrences removed, 1 added; main view: 2 sticker "
+                          "features erased, nodes 10 -> 7"),
+              std::string::npos);
+    EXPECT_NE(report.find("ROOT/groupLocator006Node: node removed, with its sticker feature"),
+              std::string::npos);
+
+    // The removed reps are the scene's alone again: no observer, node or
+    // feature holds them; the locator's stickers stay with its rep.
+    KELRep* locator = truck.scene.Rep("groupLocator006Node");
+    ASSERT_TRUE(locator);
+    EXPECT_EQ(ReferencesOf(*locator), 1u);
+    EXPECT_EQ(locator->_Hook, nullptr);
+  }
+  EXPECT_LE(KELLiveComponentCount() - alive, 1);
+}
+
 // The truck's plan resolved: errors, warnings and the schedule.
 struct TruckPlan {
   explicit TruckPlan(const std::string& text) {
-    const std::string file = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
     std::string error;
     std::vector<std::string> messages;
-    imported = ImportAsset(file, assembly, error, messages);
+    imported = ImportAsset(kTruck, assembly, error, messages);
     StickerPlan plan;
     EXPECT_TRUE(ParseStickerPlan(text, "t.stickers", plan, errors)) << errors.Text();
     resolved =
@@ -298,7 +354,7 @@ struct TruckPlan {
 };
 
 TEST(StickerFileOnAnAsset, LinesThatNameNothingTheyCanChangeAreReported) {
-  REQUIRE_MODELS(kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf");
+  REQUIRE_MODELS(kTruck);
   const TruckPlan truck(
       "node NoSuchNode = a\n"
       "mesh Geometry-mesh001Node = b\n"  // a node's name, not a mesh's
@@ -333,7 +389,7 @@ TEST(StickerFileOnAnAsset, LinesThatNameNothingTheyCanChangeAreReported) {
 }
 
 TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave) {
-  REQUIRE_MODELS(kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf");
+  REQUIRE_MODELS(kTruck);
   // Round 2 adds the wheel's node under the locator; round 3's add of the
   // locator under the wheel's node would then close a cycle.
   const TruckPlan cycle(
@@ -369,7 +425,7 @@ TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave)
 }
 
 TEST(StickerFileOnAnAsset, ATargetRepeatedInARoundIsAWarningNamingBothLines) {
-  REQUIRE_MODELS(kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf");
+  REQUIRE_MODELS(kTruck);
   const TruckPlan truck(
       "mesh Geometry-mesh001 = a\n"
       "face Geometry-mesh001 0 = b\n"
