@@ -2,7 +2,8 @@
 # Installs the default build to a scratch prefix, then builds and runs the
 # consumer in examples/consumer against that copy alone: once through
 # find_package, once through pkg-config; then compiles every installed header
-# on its own. Needs build/default (default workflow).
+# on its own; and runs the installed host. Needs build/default (default
+# workflow).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,4 +61,14 @@ for header in "$prefix"/include/*/*.h; do
   c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ $flags -include "$header" /dev/null
 done
 
-echo "the installed module builds and runs in both consumers"
+echo "== the installed host runs the module of the prefix"
+"$prefix/bin/kel_rba_demo" --version
+host_report=$("$prefix/bin/kel_rba_demo")
+# The host finds the module through its run path, $ORIGIN/../<libdir>.
+if [[ $host_report != "Loaded $prefix/bin/../"*"/libKELRbaObserver.so"* ||
+  $host_report != *"Teardown: 1 component"* ]]; then
+  printf 'the installed host did not run on the installed module:\n%s\n' "$host_report" >&2
+  exit 1
+fi
+
+echo "the installed module builds and runs in both consumers, and the installed host runs"

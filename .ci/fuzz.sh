@@ -21,7 +21,7 @@ instrument+=" -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage_ignorelist
 link="-shared-libsan -fsanitize=address,undefined -Wl,-rpath,$runtime_dir"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DKEL_BUILD_FUZZERS=ON -DKEL_BUILD_EXAMPLES=OFF \
+  -DKEL_BUILD_FUZZERS=ON -DKEL_BUILD_EXAMPLES=OFF -DKEL_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_CXX_FLAGS="$instrument" -DCMAKE_EXE_LINKER_FLAGS="$link" \
   -DCMAKE_SHARED_LINKER_FLAGS="$link"
 cmake --build "$build" --target road_fuzzer

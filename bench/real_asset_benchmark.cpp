@@ -78,10 +78,10 @@ class EngineScene {
     std::vector<std::string> messages;
     _Ready = ImportAsset(KEL_ENGINE_FILE, _Engine, error, messages);
     if (!_Ready) return;
-    for (const StickerRound& round : DefaultStickerRounds(_Engine, "engine", change)) {
-      for (const StickerChange& sticker : round) Apply(sticker);
-      break;  // the first round: one sticker per material
-    }
+    // The first round: one sticker per material.
+    const StickerSchedule schedule = DefaultStickerRounds(_Engine, "engine", change);
+    for (const StickerChange& sticker : schedule.rounds.front().changes)
+      Apply(sticker, schedule.Stickers(sticker));
     _Root = new KEL3DBagRep;
     for (long made = 1; made < kOccurrences; made += _Engine.Occurrences())
       _Root->AddChild(&_Engine.Root());
@@ -113,9 +113,9 @@ class EngineScene {
   }
 
  private:
-  void Apply(const StickerChange& change) {
+  void Apply(const StickerChange& change, const std::vector<std::string>& stickers) {
     KELListPtrKELBaseUnknown list(0);
-    for (const std::string& name : change.stickers) {
+    for (const std::string& name : stickers) {
       BenchSticker*& sticker = _Stickers[name];
       if (!sticker) sticker = new BenchSticker;
       list.Append(sticker);

@@ -1,12 +1,15 @@
 #include "AssetScene.h"
 
-#include <algorithm>
+#include <cctype>
+#include <memory>
 #include <unordered_set>
 
 #include "AssetImport.h"
+#include "Counted.h"
 #include "DefaultStickers.h"
 #include "ProgressLine.h"
-#include "StickerFile.h"
+#include "RepEditing.h"
+#include "StickerResolution.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
@@ -15,37 +18,51 @@ constexpr size_t kShownMessages = 5;
 
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
-void Apply(DemoScene& scene, const StickerRound& round) {
-  for (const StickerChange& change : round)
+void Apply(DemoScene& scene, const StickerSchedule& schedule, const StickerRound& round) {
+  for (const StickerChange& change : round.changes)
     if (change.face < 0)
-      scene.SetObjectStickers(*change.rep, change.stickers);
+      scene.SetObjectStickers(*change.rep, schedule.Stickers(change));
     else
-      scene.SetFaceStickers(*change.rep, change.face, change.stickers);
+      scene.SetFaceStickers(*change.rep, change.face, schedule.Stickers(change));
 }
 
-// The first round's walk starts at the root and reaches everything; a later
-// round's changed reps notify, each once, in the order of their first change.
-DemoRound RoundOf(const StickerRound& changes, size_t index, KELRep& root, std::string title) {
+// The first round's walk starts at the root and reaches everything; in a
+// later round the reps whose stickers changed and the reps added under bags
+// notify, each once, in the order of their first change.
+DemoRound RoundOf(const std::shared_ptr<const StickerSchedule>& schedule, size_t index,
+                  KELRep& root, std::string title) {
+  const StickerRound& round = schedule->rounds[index];
   std::vector<KELRep*> notify;
   if (index == 0) {
     notify.push_back(&root);
   } else {
-    for (const StickerChange& change : changes)
-      if (std::find(notify.begin(), notify.end(), change.rep) == notify.end())
-        notify.push_back(change.rep);
+    std::unordered_set<const KELRep*> listed;
+    for (const StickerChange& change : round.changes)
+      if (listed.insert(change.rep).second) notify.push_back(change.rep);
+    for (const RepEdit& edit : round.edits)
+      if (edit.kind == RepEdit::Kind::Add && listed.insert(edit.child).second)
+        notify.push_back(edit.child);
   }
-  const std::string count = std::to_string(changes.size()) + " sticker changes";
-  if (title.empty())
-    title = index == 0 ? "Stickers given (" + count + "), then the root notifies its observers"
-                       : "Changes (" + count + " on " + std::to_string(notify.size()) +
-                             " reps); each changed rep notifies its observers";
-  return {title, [changes](DemoScene& scene) { Apply(scene, changes); }, notify};
+  const std::string count =
+      Counted(static_cast<long>(round.changes.size()), "sticker change", "sticker changes");
+  std::string text = index == 0
+                         ? "stickers given (" + count + "), then the root notifies its observers"
+                         : "changes (" + count + " on " +
+                               Counted(static_cast<long>(notify.size()), "rep", "reps") +
+                               "); each changed rep notifies its observers";
+  if (!round.edits.empty())
+    text = Counted(static_cast<long>(round.edits.size()), "edit", "edits") + " of the tree, then " +
+           text;
+  if (title.empty()) title = static_cast<char>(std::toupper(text[0])) + text.substr(1);
+  DemoRound made{
+      title,
+      [schedule, index](DemoScene& scene) { Apply(scene, *schedule, schedule->rounds[index]); },
+      notify, nullptr};
+  if (!round.edits.empty())
+    made.edit = [schedule, index, root = &root](OccurrenceChange& change, std::string& error) {
+      return ApplyRepEdits(*root, schedule->rounds[index].edits, change, error);
+    };
+  return made;
 }
 
 // The view shows the asset's structure as a viewer does: a node for every
@@ -75,8 +92,10 @@ void ReportMessages(const std::string& file, const std::vector<std::string>& mes
   for (size_t i = 0; i < messages.size() && i < kShownMessages; ++i)
     report << "kel_rba_demo: " << file << ": the importer reports: " << messages[i] << "\n";
   if (messages.size() > kShownMessages)
-    report << "kel_rba_demo: " << file << ": ... and " << messages.size() - kShownMessages
-           << " more remarks of the importer\n";
+    report << "kel_rba_demo: " << file << ": ... and "
+           << Counted(static_cast<long>(messages.size() - kShownMessages), "more remark",
+                      "more remarks")
+           << " of the importer\n";
 }
 
 }  // namespace
@@ -84,12 +103,20 @@ void ReportMessages(const std::string& file, const std::vector<std::string>& mes
 bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFile, DemoScene& scene,
                      std::vector<DemoRound>& rounds, std::string& description, std::ostream& report,
                      std::string& error) {
+  // The sticker file is read first: a bad one fails before a long import.
+  StickerPlan plan;
+  MessageList errors, warnings;
+  if (!stickerFile.empty() && !ReadStickerFile(stickerFile, plan, errors)) {
+    error = errors.Text();
+    return false;
+  }
   ImportedAssembly assembly;
   std::vector<std::string> messages;
   bool imported;
   {
-    const ProgressLine progress("kel_rba_demo: importing " + assetFile);
-    imported = ImportAsset(assetFile, assembly, error, messages);
+    ProgressLine progress("kel_rba_demo: importing " + assetFile);
+    imported = ImportAsset(assetFile, assembly, error, messages,
+                           [&progress](double done) { progress.Set(done); });
   }
   ReportMessages(assetFile, messages, report);
   if (!imported) {
@@ -101,17 +128,23 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
     return false;
   }
 
-  std::vector<StickerRound> stickerRounds;
+  auto schedule = std::make_shared<StickerSchedule>();
   std::string secondTitle;
   if (stickerFile.empty()) {
-    stickerRounds = DefaultStickerRounds(assembly, BaseName(assetFile), secondTitle);
+    *schedule = DefaultStickerRounds(assembly, BaseName(assetFile), secondTitle);
     secondTitle = "Changes: " + secondTitle + "; it notifies its observers";
   } else {
-    StickerPlan plan;
-    std::vector<std::string> errors;
-    if (!ReadStickerFile(stickerFile, plan, errors) ||
-        !ResolveStickerPlan(plan, assembly, stickerRounds, errors)) {
-      error = Joined(errors);
+    const bool resolved =
+        ResolveStickerPlan(std::move(plan), assembly, *schedule, errors, warnings);
+    for (const std::string& warning : warnings.Shown())
+      report << "kel_rba_demo: warning: " << warning << "\n";
+    if (warnings.Count() > warnings.Shown().size())
+      report << "kel_rba_demo: ... and "
+             << Counted(static_cast<long>(warnings.Count() - warnings.Shown().size()),
+                        "more warning", "more warnings")
+             << "\n";
+    if (!resolved) {
+      error = errors.Text();
       return false;
     }
   }
@@ -121,18 +154,20 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
     scene.Add(part.rep, part.name);
   }
   MaterialiseNodes(*scene.AddView("main view", assembly.Root()).observer, assembly);
-  for (size_t r = 0; r < stickerRounds.size(); ++r)
-    rounds.push_back(RoundOf(stickerRounds[r], r, assembly.Root(), r == 1 ? secondTitle : ""));
+  for (size_t r = 0; r < schedule->rounds.size(); ++r)
+    rounds.push_back(RoundOf(schedule, r, assembly.Root(), r == 1 ? secondTitle : ""));
 
-  int nodes = 0;
+  long nodes = 0;
   for (const ImportedAssembly::Part& part : assembly.Parts())
     nodes += part.kind == ImportedAssembly::PartKind::Node;
-  description = BaseName(assetFile) + ", imported: " + std::to_string(nodes) +
-                " nodes (KEL3DBagRep) and " + std::to_string(assembly.Parts().size() - nodes) +
-                " meshes (KELSurfacicRep, one per mesh, shared where\nseveral nodes use it), " +
-                std::to_string(assembly.MaterialNames().size()) +
-                " materials. One view, with a node for every asset node. " +
-                (stickerFile.empty() ? "Default stickers: one per material, on its meshes."
-                                     : "Stickers from " + stickerFile + ".");
+  const long meshes = static_cast<long>(assembly.Parts().size()) - nodes;
+  description =
+      BaseName(assetFile) + ", imported: " + Counted(nodes, "node", "nodes") +
+      " (KEL3DBagRep) and " + Counted(meshes, "mesh", "meshes") +
+      " (KELSurfacicRep, one per mesh, shared where\nseveral nodes use it), " +
+      Counted(static_cast<long>(assembly.MaterialNames().size()), "material", "materials") +
+      ". One view, with a node for every asset node. " +
+      (stickerFile.empty() ? "Default stickers: one per material, on its meshes."
+                           : "Stickers from " + stickerFile + ".");
   return true;
 }

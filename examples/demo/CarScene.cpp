@@ -52,7 +52,8 @@ std::vector<DemoRound> CarRounds(DemoScene& scene) {
                     s.SetFaceStickers(rep("wheel"), 1, {"tyre-print"});
                     s.SetObjectStickers(rep("dashboard"), {"warning-label"});
                   },
-                  {&rep("car")}};
+                  {&rep("car")},
+                  nullptr};
   DemoRound second{
       "Changes: the wheel gains valve-cap, the dashboard gains qr-code, the\n"
       "front axle loses all its stickers, the body keeps only its face stickers;\n"
@@ -63,6 +64,7 @@ std::vector<DemoRound> CarRounds(DemoScene& scene) {
         s.ClearStickers(rep("front-axle"));
         s.SetObjectStickers(rep("body"), {});
       },
-      {&rep("wheel"), &rep("dashboard"), &rep("front-axle"), &rep("body")}};
+      {&rep("wheel"), &rep("dashboard"), &rep("front-axle"), &rep("body")},
+      nullptr};
   return {first, second};
 }

@@ -6,14 +6,23 @@
 
 namespace {
 
-const option kOptions[] = {
-    {"help", no_argument, nullptr, 'h'},        {"module", required_argument, nullptr, 'm'},
-    {"scene", required_argument, nullptr, 's'}, {"stickers", required_argument, nullptr, 't'},
-    {"dot", required_argument, nullptr, 'g'},   {"depth", required_argument, nullptr, 'd'},
-    {"json", no_argument, nullptr, 'j'},        {nullptr, 0, nullptr, 0}};
+enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings };
+
+const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                           {"version", no_argument, nullptr, 'V'},
+                           {"module", required_argument, nullptr, 'm'},
+                           {"scene", required_argument, nullptr, 's'},
+                           {"stickers", required_argument, nullptr, 't'},
+                           {"dot", required_argument, nullptr, 'g'},
+                           {"dot-collapse", no_argument, nullptr, kDotCollapse},
+                           {"depth", required_argument, nullptr, 'd'},
+                           {"json", no_argument, nullptr, 'j'},
+                           {"trees", no_argument, nullptr, kTrees},
+                           {"no-timings", no_argument, nullptr, kNoTimings},
+                           {nullptr, 0, nullptr, 0}};
 
 // Leading ':' : a missing value is told apart from an unknown option.
-constexpr char kShortOptions[] = ":hm:s:t:d:j";
+constexpr char kShortOptions[] = ":hVm:s:t:d:j";
 
 bool ParseDepth(const char* text, int& depth) {
   char* end = nullptr;
@@ -21,6 +30,22 @@ bool ParseDepth(const char* text, int& depth) {
   if (end == text || *end != '\0' || value < 0 || value > 100000) return false;
   depth = static_cast<int>(value);
   return true;
+}
+
+// The checks between options, once all are read; empty when they agree.
+std::string Conflicts(const DemoOptions& options) {
+#if !KEL_HAVE_SCENE_IMPORT
+  if (!options.scene.empty())
+    return "this demo was built without the Open Asset Import Library: --scene is not available";
+#endif
+  if (!options.stickers.empty() && options.scene.empty())
+    return "--stickers gives the stickers of an imported scene: it needs --scene";
+  if (options.json && options.dot == "-")
+    return "--json and --dot - both write to standard output; give --dot a file";
+  if (options.dotCollapse && options.dot.empty()) return "--dot-collapse needs --dot";
+  if (options.trees && !options.json) return "--trees gives the JSON's trees: it needs --json";
+  if (!options.timings && !options.json) return "--no-timings shapes the JSON: it needs --json";
+  return "";
 }
 
 }  // namespace
@@ -34,6 +59,9 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
       case 'h':
         options.help = true;
         break;
+      case 'V':
+        options.version = true;
+        break;
       case 'm':
         options.module = optarg;
         break;
@@ -46,8 +74,17 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
       case 'g':
         options.dot = optarg;
         break;
+      case kDotCollapse:
+        options.dotCollapse = true;
+        break;
       case 'j':
         options.json = true;
+        break;
+      case kTrees:
+        options.trees = true;
+        break;
+      case kNoTimings:
+        options.timings = false;
         break;
       case 'd':
         if (!ParseDepth(optarg, options.depth)) {
@@ -69,21 +106,9 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
     error = "unexpected argument '" + std::string(argv[optind]) + "'";
     return false;
   }
-#if !KEL_HAVE_SCENE_IMPORT
-  if (!options.scene.empty()) {
-    error = "this demo was built without the Open Asset Import Library: --scene is not available";
-    return false;
-  }
-#endif
-  if (!options.stickers.empty() && options.scene.empty()) {
-    error = "--stickers gives the stickers of an imported scene: it needs --scene";
-    return false;
-  }
-  if (options.json && options.dot == "-") {
-    error = "--json and --dot - both write to standard output; give --dot a file";
-    return false;
-  }
-  return true;
+  if (options.help || options.version) return true;
+  error = Conflicts(options);
+  return error.empty();
 }
 
 void PrintUsage(std::ostream& out) {
@@ -94,15 +119,28 @@ void PrintUsage(std::ostream& out) {
          "\n"
          "  -s, --scene FILE     import the scene from a 3D asset file (glTF, COLLADA, OBJ,\n"
          "                       IFC, X3D, ...; default: the embedded car)\n"
-         "  -t, --stickers FILE  the imported scene's stickers, round by round (default:\n"
-         "                       one sticker per material, then one mesh changes)\n"
+         "  -t, --stickers FILE  the imported scene's stickers and edits, round by round\n"
+         "                       (default: one sticker per material, then one mesh\n"
+         "                       changes; the grammar: docs/sticker-files.md)\n"
          "  -d, --depth N        print the trees' first N levels (default: whole trees of\n"
          "                       up to 100 nodes, none beyond)\n"
-         "      --dot FILE       write the final trees as Graphviz; \"-\": to standard\n"
-         "                       output, with the report on standard error\n"
+         "      --dot FILE       write the final trees as Graphviz, left to right; \"-\": to\n"
+         "                       standard output, with the report on standard error\n"
+         "      --dot-collapse   in the Graphviz, fold each subtree without sticker\n"
+         "                       feature into one box that counts its nodes\n"
          "  -j, --json           figures as JSON on standard output, the report on\n"
          "                       standard error\n"
+         "      --trees          with --json: every view's nodes, with their stickers\n"
+         "      --no-timings     with --json: leave out the times and memory, so that two\n"
+         "                       runs compare byte for byte\n"
          "  -m, --module FILE    the sticker module file to load (a bare name: in the\n"
          "                       current directory; default: the one the demo links)\n"
-         "  -h, --help           this text\n";
+         "  -V, --version        the version\n"
+         "  -h, --help           this text\n"
+         "\n"
+         "Exit status: 0 when every round ran and every output was written; 1 for bad\n"
+         "input (a module, asset or sticker file that cannot be used, or an output that\n"
+         "cannot be written); 2 for bad usage (options).\n";
 }
+
+void PrintVersion(std::ostream& out) { out << "kel_rba_demo " << KEL_PROJECT_VERSION << "\n"; }

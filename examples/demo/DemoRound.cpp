@@ -3,9 +3,10 @@
 #include <chrono>
 #include <iostream>
 
+#include "Counted.h"
 #include "KELIRbaObserverNotifier.h"
+#include "KELRbaStickerFeature.h"
 #include "ProgressLine.h"
-#include "RepOccurrences.h"
 #include "TreePrinter.h"
 #include "VisSGOccurrenceNode.h"
 
@@ -35,32 +36,54 @@ bool Notify(DemoScene& scene, KELRep& rep, bool tell, std::ostream& report, doub
   return true;
 }
 
-// Why a view shows less than the round changed: nodes flagged not to
-// descend that the round's walks reached or would have passed.
+// Nodes flagged not to descend that the round's walks reached or would have passed.
 void FindStops(const DemoScene& scene, const DemoRound& round, const ViewSnapshot& view,
-               std::vector<std::string>& stops) {
+               std::vector<UpdateStop>& stops) {
   for (const NodeSnapshot& node : view.nodes) {
     if (!(node.stateFlags & VisSGOccurrenceNode::kDoNotDescend) || !node.repObject) continue;
-    const std::string where = view.view + ": " + node.path + " is flagged not to descend: ";
+    UpdateStop stop{view.view, node.path, node.stateFlags, UpdateStop::Kind::Reported, ""};
     if (!node.notifications.empty()) {
-      stops.push_back(where +
-                      "the update stopped there and reported it; nothing below it was "
-                      "refreshed");
+      stops.push_back(stop);
       continue;
     }
     for (KELRep* changed : round.notify) {
-      if (changed != node.repObject && IsAtOrBelow(*changed, *node.repObject)) {
-        stops.push_back(where + "the update of " + scene.NameOf(changed) +
-                        " did not reach its occurrences below it");
-      } else if (IsAtOrBelow(*node.repObject, *changed)) {
-        stops.push_back(where + "the update of " + scene.NameOf(changed) +
-                        " stopped there; nothing below it was refreshed");
-      } else {
+      if (changed != node.repObject && IsAtOrBelow(*changed, *node.repObject))
+        stop.kind = UpdateStop::Kind::NotReached;
+      else if (IsAtOrBelow(*node.repObject, *changed))
+        stop.kind = UpdateStop::Kind::Stopped;
+      else
         continue;
-      }
+      stop.update = scene.NameOf(changed);
+      stops.push_back(stop);
       break;
     }
   }
+}
+
+// A view's nodes and features, leaving its update notifications alone.
+std::vector<ViewCounts> CountViews(DemoScene& scene) {
+  std::vector<ViewCounts> counts;
+  for (DemoScene::View& view : scene.Views()) {
+    ViewCounts& count = counts.emplace_back();
+    count.view = view.name;
+    for (VisSGOccurrenceNode* node : view.observer->GetNodes()) {
+      ++count.nodes;
+      count.features += node->GetFeature(KELRbaStickerFeature::FeatureFlag) != nullptr;
+    }
+  }
+  return counts;
+}
+
+std::string EditText(const EditFigures& edits) {
+  std::string text = "  edits: " + Counted(edits.occurrences.removed, "occurrence", "occurrences") +
+                     " removed, " + std::to_string(edits.occurrences.added) + " added";
+  for (size_t v = 0; v < edits.after.size(); ++v)
+    text += "; " + edits.after[v].view + ": " +
+            Counted(edits.before[v].features - edits.after[v].features, "sticker feature",
+                    "sticker features") +
+            " erased, nodes " + std::to_string(edits.before[v].nodes) + " -> " +
+            std::to_string(edits.after[v].nodes);
+  return text + "\n";
 }
 
 std::vector<ViewSnapshot> Snapshots(DemoScene& scene) {
@@ -80,13 +103,40 @@ void PrintTrees(std::ostream& report, const std::vector<ViewSnapshot>& views,
   }
 }
 
+void PrintChangeListing(std::ostream& report, const std::vector<ViewSnapshot>& before,
+                        const std::vector<ViewSnapshot>& after, size_t round) {
+  report << "\nWhat changed:\n";
+  ProgressLine progress("kel_rba_demo: round " + std::to_string(round) + ", listing changes");
+  for (size_t v = 0; v < after.size(); ++v)
+    PrintChanges(report, before[v], after[v], TreeShowing::kChangeLines, [&](double done) {
+      progress.Set((static_cast<double>(v) + done) / static_cast<double>(after.size()));
+    });
+}
+
 }  // namespace
 
+std::string StopText(const UpdateStop& stop) {
+  const std::string where = stop.view + ": " + stop.path + " is flagged not to descend: ";
+  switch (stop.kind) {
+    case UpdateStop::Kind::Reported:
+      return where + "the update stopped there and reported it; nothing below it was refreshed";
+    case UpdateStop::Kind::Stopped:
+      return where + "the update of " + stop.update +
+             " stopped there; nothing below it was refreshed";
+    case UpdateStop::Kind::NotReached:
+      return where + "the update of " + stop.update + " did not reach its occurrences below it";
+  }
+  return where;
+}
+
 bool RunRounds(DemoScene& scene, const std::vector<DemoRound>& rounds, const TreeShowing& showing,
-               std::ostream& report, std::vector<RoundFigures>& figures) {
+               std::ostream& report, RunFigures& figures) {
   if (scene.Reps().empty()) return true;
-  const auto subtree = CountSubtreeOccurrences(*scene.Reps().front());
-  const auto occurrences = CountOccurrences(*scene.Reps().front());
+  KELRep& root = *scene.Reps().front();
+  auto subtree = CountSubtreeOccurrences(root);
+  auto occurrences = CountOccurrences(root);
+  figures.initial = SummarizeOccurrences(root);
+  OccurrenceSummary current = figures.initial;
   std::vector<ViewSnapshot> before = Snapshots(scene);
   report << "\nInitial trees (objects / faces: the sticker feature's lists; stack: GetStack,\n"
             "nearest first; '-': no list):\n";
@@ -94,30 +144,54 @@ bool RunRounds(DemoScene& scene, const std::vector<DemoRound>& rounds, const Tre
 
   for (size_t r = 0; r < rounds.size(); ++r) {
     const DemoRound& round = rounds[r];
-    RoundFigures& done = figures.emplace_back();
+    RoundFigures& done = figures.rounds.emplace_back();
     report << "\n== " << r + 1 << ". " << round.title << "\n";
+    if (round.edit) {
+      EditFigures& edits = done.edits;
+      edits.made = true;
+      edits.before = CountViews(scene);
+      std::string error;
+      if (!round.edit(edits.occurrences, error)) {
+        std::cerr << "kel_rba_demo: " << error << "\n";
+        return false;
+      }
+      edits.after = CountViews(scene);
+      report << EditText(edits);
+      subtree = CountSubtreeOccurrences(root);
+      occurrences = CountOccurrences(root);
+      current = SummarizeOccurrences(root);
+    }
+    done.scene = current;
     round.apply(scene);
     {
-      const ProgressLine progress("kel_rba_demo: round " + std::to_string(r + 1) + ", " +
-                                  std::to_string(round.notify.size()) + " notifications");
+      const ProgressLine progress(
+          "kel_rba_demo: round " + std::to_string(r + 1) + ", " +
+          Counted(static_cast<long>(round.notify.size()), "notification", "notifications"));
       for (size_t n = 0; n < round.notify.size(); ++n) {
         KELRep& rep = *round.notify[n];
-        done.occurrenceSteps += occurrences.at(&rep) * subtree.at(&rep);
+        // A rep that edits took out of the tree has no occurrence to walk.
+        const auto shown = occurrences.find(&rep);
+        if (shown != occurrences.end()) done.occurrenceSteps += shown->second * subtree.at(&rep);
         if (!Notify(scene, rep, n < kNotifyLines, report, done.walkSeconds)) return false;
       }
     }
     if (round.notify.size() > kNotifyLines)
-      report << "  ... and " << round.notify.size() - kNotifyLines << " more reps notified\n";
-    done.views = Snapshots(scene);
-    PrintTrees(report, done.views, showing);
-    for (const ViewSnapshot& view : done.views) FindStops(scene, round, view, done.stops);
-    for (const std::string& stop : done.stops) report << "Note: " << stop << "\n";
-    if (r > 0) {
-      report << "\nWhat changed:\n";
-      for (size_t v = 0; v < done.views.size(); ++v)
-        PrintChanges(report, before[v], done.views[v], TreeShowing::kChangeLines);
+      report << "  ... and "
+             << Counted(static_cast<long>(round.notify.size() - kNotifyLines), "more rep",
+                        "more reps")
+             << " notified\n";
+    std::vector<ViewSnapshot> after = Snapshots(scene);
+    PrintTrees(report, after, showing);
+    for (const ViewSnapshot& view : after) {
+      done.views.push_back(
+          {view.view, static_cast<long>(view.nodes.size()), view.Features(), view.Notifications()});
+      FindStops(scene, round, view, done.stops);
     }
-    before = done.views;
+    for (const UpdateStop& stop : done.stops) report << "Note: " << StopText(stop) << "\n";
+    if (r > 0) PrintChangeListing(report, before, after, r + 1);
+    if (showing.keepTrees) done.trees = after;
+    before = std::move(after);
   }
+  figures.finalViews = std::move(before);
   return true;
 }

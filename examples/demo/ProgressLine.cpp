@@ -1,5 +1,7 @@
 #include "ProgressLine.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -12,7 +14,9 @@ double SecondsSince(Clock::time_point start) {
 }  // namespace
 
 ProgressLine::ProgressLine(std::string what)
-    : _What(std::move(what)), _Watcher([this] { Watch(); }) {}
+    : _What(std::move(what)),
+      _Terminal(isatty(STDERR_FILENO) == 1),
+      _Watcher([this] { Watch(); }) {}
 
 ProgressLine::~ProgressLine() {
   {
@@ -23,15 +27,30 @@ ProgressLine::~ProgressLine() {
   _Watcher.join();
 }
 
+void ProgressLine::Show(const std::string& text, bool last) {
+  // On a terminal the line is redrawn; "\033[K" clears what a longer one left.
+  if (_Terminal)
+    std::fprintf(stderr, "\r%s: %s\033[K%s", _What.c_str(), text.c_str(), last ? "\n" : "");
+  else
+    std::fprintf(stderr, "%s: %s\n", _What.c_str(), text.c_str());
+  std::fflush(stderr);
+  _Shown = true;
+}
+
 void ProgressLine::Watch() {
   const Clock::time_point start = Clock::now();
   std::unique_lock<std::mutex> lock(_Mutex);
   for (int second = 1;
        !_Done.wait_until(lock, start + std::chrono::seconds(second), [this] { return _Finished; });
        ++second) {
-    std::fprintf(stderr, "\r%s: %d s ...", _What.c_str(), second);
-    std::fflush(stderr);
-    _Shown = true;
+    const double fraction = _Fraction.load(std::memory_order_relaxed);
+    const std::string done =
+        fraction < 0 ? "" : std::to_string(static_cast<int>(fraction * 100)) + "%, ";
+    Show(done + std::to_string(second) + " s ...", false);
   }
-  if (_Shown) std::fprintf(stderr, "\r%s: done in %.1f s\n", _What.c_str(), SecondsSince(start));
+  if (_Shown) {
+    char took[32];
+    std::snprintf(took, sizeof took, "done in %.1f s", SecondsSince(start));
+    Show(took, true);
+  }
 }

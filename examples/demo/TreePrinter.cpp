@@ -1,31 +1,14 @@
 #include "TreePrinter.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
-#include "VisSGOccurrenceNode.h"
+#include "Counted.h"
+#include "SnapshotText.h"
 
 namespace {
-
-std::string Join(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
-  return joined.empty() ? "(empty)" : joined;
-}
-
-std::string ListText(bool recorded, const std::vector<std::string>& names) {
-  return recorded ? Join(names) : "-";
-}
-
-std::string FlagsText(const NodeSnapshot& node) {
-  std::string text;
-  if (node.stateFlags & VisSGOccurrenceNode::kDoNotDescend) text += "  [updates stop here";
-  if ((node.stateFlags & VisSGOccurrenceNode::kDoNotDescend) &&
-      (node.stateFlags & VisSGOccurrenceNode::kNotifyOnUpdate))
-    text += ", reported";
-  return text.empty() ? text : text + "]";
-}
 
 std::string NotificationsText(const NodeSnapshot& node) {
   std::string text;
@@ -35,15 +18,16 @@ std::string NotificationsText(const NodeSnapshot& node) {
 }
 
 std::string Pad(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  const size_t shown = DisplayWidth(text);
+  if (shown < width) text.append(width - shown, ' ');
   return text;
 }
 
 // Tree drawing: the line prefix of each node, from its place among its
 // siblings and those of its ancestors.
 std::vector<std::string> TreePrefixes(const ViewSnapshot& view) {
-  std::map<const VisSGOccurrenceNode*, const VisSGOccurrenceNode*> lastChild;
-  std::map<const VisSGOccurrenceNode*, std::string> childIndent;
+  std::unordered_map<const VisSGOccurrenceNode*, const VisSGOccurrenceNode*> lastChild;
+  std::unordered_map<const VisSGOccurrenceNode*, std::string> childIndent;
   for (const NodeSnapshot& node : view.nodes) lastChild[node.parent] = node.node;
   std::vector<std::string> prefixes;
   for (const NodeSnapshot& node : view.nodes) {
@@ -60,29 +44,28 @@ std::vector<std::string> TreePrefixes(const ViewSnapshot& view) {
   return prefixes;
 }
 
-const NodeSnapshot* Find(const ViewSnapshot& view, const VisSGOccurrenceNode* node) {
-  for (const NodeSnapshot& state : view.nodes)
-    if (state.node == node) return &state;
-  return nullptr;
-}
-
-// Names from an asset may hold quotes or backslashes.
-std::string DotText(const std::string& text) {
-  std::string escaped;
-  for (char c : text) {
-    if (c == '"' || c == '\\') escaped += '\\';
-    escaped += c;
+// What changed at one node; `was` is null for a new node.
+std::vector<std::string> NodeChanges(const NodeSnapshot* was, const NodeSnapshot& now) {
+  std::vector<std::string> changes;
+  if (!was) changes.push_back("new node");
+  if (!was || was->hasFeature != now.hasFeature) {
+    if (now.hasFeature) changes.push_back("sticker feature created");
+    if (was && !now.hasFeature) changes.push_back("sticker feature erased");
   }
-  return escaped;
-}
-
-std::string DotLabel(const NodeSnapshot& node) {
-  std::string label = DotText(node.rep) + "\\n" + node.repClass + FlagsText(node);
-  if (node.hasFeature)
-    label += "\\nobjects: " + DotText(ListText(node.objectsRecorded, node.objects)) +
-             "\\nfaces: " + DotText(ListText(node.facesRecorded, node.faces)) +
-             "\\nstack: " + DotText(Join(node.stack));
-  return label;
+  if (now.hasFeature && was && was->hasFeature) {
+    const std::string objectsWere = ListText(was->objectsRecorded, was->objects);
+    const std::string objectsAre = ListText(now.objectsRecorded, now.objects);
+    if (objectsWere != objectsAre)
+      changes.push_back("objects " + objectsWere + " -> " + objectsAre);
+    const std::string facesWere = ListText(was->facesRecorded, was->faces);
+    const std::string facesAre = ListText(now.facesRecorded, now.faces);
+    if (facesWere != facesAre) changes.push_back("faces " + facesWere + " -> " + facesAre);
+  }
+  if (was && was->stack != now.stack)
+    changes.push_back("stack " + (was->hasFeature ? Join(was->stack) : "-") + " -> " +
+                      (now.hasFeature ? Join(now.stack) : "-"));
+  if (!now.notifications.empty()) changes.push_back("update notification sent");
+  return changes;
 }
 
 }  // namespace
@@ -108,7 +91,8 @@ void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth) {
   }
   std::vector<size_t> widths(5, 0);
   for (const auto& row : rows)
-    for (size_t c = 0; c + 1 < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+    for (size_t c = 0; c + 1 < row.size(); ++c)
+      widths[c] = std::max(widths[c], DisplayWidth(row[c]));
 
   out << view.view << ":\n";
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -118,67 +102,44 @@ void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth) {
     if (shown[r]) line += FlagsText(*shown[r]) + NotificationsText(*shown[r]);
     out << line << "\n";
   }
-  if (shown.size() - 1 < view.nodes.size())
-    out << "  (" << view.nodes.size() - (shown.size() - 1) << " nodes below level " << maxDepth
+  const long hidden = static_cast<long>(view.nodes.size() - (shown.size() - 1));
+  if (hidden > 0)
+    out << "  (" << Counted(hidden, "node", "nodes") << " below level " << maxDepth
         << " not shown)\n";
 }
 
 void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
-                  int maxLines) {
+                  int maxLines, const std::function<void(double)>& progress) {
+  constexpr size_t kProgressStep = 4096;  // nodes between two reports
+  // A node is the same where its address and its path are: edits destroy
+  // nodes, and a new one may take a destroyed one's address.
+  std::unordered_map<const VisSGOccurrenceNode*, const NodeSnapshot*> was;
+  was.reserve(before.nodes.size());
+  for (const NodeSnapshot& node : before.nodes) was.emplace(node.node, &node);
+  std::vector<const NodeSnapshot*> earlier(after.nodes.size(), nullptr);  // by position in `after`
+  std::unordered_set<const NodeSnapshot*> kept;
+  for (size_t i = 0; i < after.nodes.size(); ++i) {
+    const auto found = was.find(after.nodes[i].node);
+    if (found == was.end() || found->second->path != after.nodes[i].path) continue;
+    earlier[i] = found->second;
+    kept.insert(found->second);
+  }
   out << before.view << ":\n";
-  int lines = 0;
-  for (const NodeSnapshot& now : after.nodes) {
-    const NodeSnapshot* was = Find(before, now.node);
-    std::vector<std::string> changes;
-    if (!was) changes.push_back("new node");
-    if (!was || was->hasFeature != now.hasFeature) {
-      if (now.hasFeature) changes.push_back("sticker feature created");
-      if (was && !now.hasFeature) changes.push_back("sticker feature erased");
-    }
-    if (now.hasFeature && was && was->hasFeature) {
-      const std::string objectsWere = ListText(was->objectsRecorded, was->objects);
-      const std::string objectsAre = ListText(now.objectsRecorded, now.objects);
-      if (objectsWere != objectsAre)
-        changes.push_back("objects " + objectsWere + " -> " + objectsAre);
-      const std::string facesWere = ListText(was->facesRecorded, was->faces);
-      const std::string facesAre = ListText(now.facesRecorded, now.faces);
-      if (facesWere != facesAre) changes.push_back("faces " + facesWere + " -> " + facesAre);
-    }
-    if (was && was->stack != now.stack)
-      changes.push_back("stack " + (was->hasFeature ? Join(was->stack) : "-") + " -> " +
-                        (now.hasFeature ? Join(now.stack) : "-"));
-    if (!now.notifications.empty()) changes.push_back("update notification sent");
-    if (changes.empty()) continue;
-    if (lines++ < maxLines) out << "  " << now.path << ": " << Join(changes) << "\n";
+  long lines = 0;
+  const auto print = [&](const std::string& path, const std::vector<std::string>& changes) {
+    if (lines++ < maxLines) out << "  " << path << ": " << Join(changes) << "\n";
+  };
+  for (const NodeSnapshot& node : before.nodes)
+    if (!kept.count(&node))
+      print(node.path,
+            {node.hasFeature ? "node removed, with its sticker feature" : "node removed"});
+  for (size_t i = 0; i < after.nodes.size(); ++i) {
+    if (progress && i % kProgressStep == 0)
+      progress(static_cast<double>(i) / static_cast<double>(after.nodes.size()));
+    const std::vector<std::string> changes = NodeChanges(earlier[i], after.nodes[i]);
+    if (!changes.empty()) print(after.nodes[i].path, changes);
   }
   if (lines == 0) out << "  nothing\n";
-  if (lines > maxLines) out << "  ... and " << lines - maxLines << " more nodes changed\n";
-}
-
-void WriteDot(std::ostream& out, const std::vector<ViewSnapshot>& views) {
-  out << "digraph occurrences {\n  node [shape=box, fontname=\"monospace\"];\n";
-  for (size_t v = 0; v < views.size(); ++v) {
-    out << "  subgraph cluster_" << v << " {\n    label=\"" << views[v].view << "\";\n";
-    std::map<const VisSGOccurrenceNode*, size_t> ids;
-    for (const NodeSnapshot& node : views[v].nodes) {
-      const size_t id = ids.size();
-      ids[node.node] = id;
-      out << "    v" << v << "n" << id << " [label=\"" << DotLabel(node) << "\""
-          << (node.hasFeature ? "" : ", style=dashed")
-          << (node.notifications.empty() ? "" : ", color=red") << "];\n";
-      if (node.parent)
-        out << "    v" << v << "n" << ids[node.parent] << " -> v" << v << "n" << id << ";\n";
-    }
-    out << "  }\n";
-  }
-  out << "  subgraph cluster_legend {\n    label=\"legend\";\n"
-         "    legend_feature [label=\"rep\\nclass\\nobjects / faces: the sticker "
-         "feature's lists\\nstack: GetStack, nearest first\"];\n"
-         "    legend_plain [label=\"node without sticker feature\", style=dashed];\n"
-         "    legend_notified [label=\"node sent an update notification\", color=red];\n"
-         "    legend_stop [label=\"[updates stop here]: flagged not to descend\\n"
-         "(, reported: and to report updates)\"];\n"
-         "    legend_feature -> legend_plain [label=\"father node to node\"];\n"
-         "    legend_notified -> legend_stop [style=invis];\n"
-         "  }\n}\n";
+  if (lines > maxLines)
+    out << "  ... and " << Counted(lines - maxLines, "more node", "more nodes") << " changed\n";
 }

@@ -95,6 +95,11 @@ ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene) {
       auto* stack = new KELListPtrKELBaseUnknown(0);
       feature->GetStack(stack);
       state.stack = TakeNames(stack);
+      const KELRepStickerSource* source =
+          state.repObject ? &state.repObject->GetStickerSource() : nullptr;
+      for (int face = 0; source && face < source->FaceCount(); ++face)
+        if (KELListPtrKELBaseUnknown* list = source->HandOutFaceStickers(face))
+          state.faceLists.emplace_back(face, TakeNames(list));
     }
     const auto notified = sent.find(node);
     if (notified != sent.end()) state.notifications = notified->second;

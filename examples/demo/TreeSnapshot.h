@@ -22,6 +22,9 @@ struct NodeSnapshot {
   // the feature records no list (which differs from an empty one).
   bool objectsRecorded, facesRecorded;
   std::vector<std::string> objects, faces;
+  // Where the node has a feature: the lists the rep hands out for its faces,
+  // by face, for the faces that give one.
+  std::vector<std::pair<int, std::vector<std::string>>> faceLists;
   std::vector<std::string> stack;           // GetStack: nearest feature first
   std::vector<unsigned int> notifications;  // flags of the update notifications sent
 };

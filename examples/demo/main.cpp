@@ -4,8 +4,12 @@
 // and prints what each view's occurrence tree holds; then it changes
 // stickers and shows what the next notification changed.
 
-#include <fstream>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,10 @@
 #include "DemoReport.h"
 #include "DemoRound.h"
 #include "DemoScene.h"
+#include "DotWriter.h"
+#include "JsonReport.h"
 #include "ModuleFile.h"
-#include "TreePrinter.h"
+#include "OutputFile.h"
 #if KEL_HAVE_SCENE_IMPORT
 #include "AssetScene.h"
 #endif
@@ -42,42 +48,52 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
 #endif
 }
 
-bool WriteDotFile(const std::string& file, const std::vector<ViewSnapshot>& views,
-                  std::ostream& report) {
-  if (file == "-") {
-    WriteDot(std::cout, views);
-    return true;
-  }
-  std::ofstream dot(file);
-  WriteDot(dot, views);
-  if (!dot) {
-    std::cerr << kName << ": cannot write " << file << "\n";
-    return false;
-  }
-  report << "\nGraphviz written to " << file << "\n";
-  return true;
+int Fail(const std::string& error) {
+  std::cerr << kName << ": " << error << "\n";
+  return kBadInput;
 }
 
 int Run(const DemoOptions& options, std::ostream& report) {
+  // Outputs are opened first: a path that cannot be written fails at once.
+  OutputFile json, dot;
+  std::string error;
+  if ((options.json && !json.Open("-", error)) ||
+      (!options.dot.empty() && !dot.Open(options.dot, error)))
+    return Fail(error);
+
   DemoScene scene;
   std::vector<DemoRound> rounds;
-  std::string description, error;
-  if (!BuildScene(options, scene, rounds, description, report, error)) {
-    std::cerr << kName << ": " << error << "\n";
-    return 1;
-  }
+  std::string description;
+  if (!BuildScene(options, scene, rounds, description, report, error)) return Fail(error);
   report << "\nScene: " << description << "\n";
-  std::vector<RoundFigures> figures;
-  if (!RunRounds(scene, rounds, TreeShowing{options.depth}, report, figures)) return 1;
+  RunFigures figures;
+  if (!RunRounds(scene, rounds, TreeShowing{options.depth, options.json && options.trees}, report,
+                 figures))
+    return kBadInput;
 
-  const SceneFigures sceneFigures =
-      FiguresOf(scene, options.scene.empty() ? "the embedded car" : options.scene);
-  PrintSummary(report, sceneFigures, figures);
-  if (options.json) WriteJson(std::cout, sceneFigures, figures);
-  if (!options.dot.empty() && !figures.empty() &&
-      !WriteDotFile(options.dot, figures.back().views, report))
-    return 1;
-  return 0;
+  const std::string name = options.scene.empty() ? "the embedded car" : options.scene;
+  PrintSummary(report, name, figures);
+  if (options.json && !json.WriteAndClose(JsonReport(name, options.scene, figures,
+                                                     JsonShape{options.trees, options.timings}),
+                                          error))
+    return Fail(error);
+  if (!options.dot.empty()) {
+    std::ostringstream graph;
+    WriteDot(graph, figures.finalViews, options.dotCollapse);
+    if (!dot.WriteAndClose(graph.str(), error)) return Fail(error);
+    if (options.dot != "-") report << "\nGraphviz written to " << options.dot << "\n";
+  }
+  return kSuccess;
+}
+
+// Everything the demo made is gone; the module keeps its shared notifier.
+int CheckTeardown(int alive, std::ostream& report) {
+  const int left = KELLiveComponentCount() - alive;
+  report << "\nTeardown: " << left
+         << " component left alive, the module's shared notifier, which lives as long as the "
+            "process\n";
+  if (left == 1) return kSuccess;
+  return Fail(std::to_string(left) + " components left alive, expected 1");
 }
 
 }  // namespace
@@ -86,36 +102,32 @@ int main(int argc, char** argv) {
   DemoOptions options;
   std::string error;
   if (!ParseCommandLine(argc, argv, options, error)) {
-    std::cerr << kName << ": " << error << "\n";
-    PrintUsage(std::cerr);
-    return 2;
+    std::cerr << kName << ": " << error << "\nTry '" << kName << " --help'.\n";
+    return kBadUsage;
   }
-  if (options.help) {
-    PrintUsage(std::cout);
-    return 0;
+  if (options.help || options.version) {
+    options.help ? PrintUsage(std::cout) : PrintVersion(std::cout);
+    std::cout.flush();
+    return std::cout ? kSuccess : Fail("cannot write standard output");
   }
   // Where standard output carries data, the report goes to standard error.
-  std::ostream& report = options.json || options.dot == "-" ? std::cerr : std::cout;
+  const bool toStandardError = options.json || options.dot == "-";
+  DescriptorBuffer reportBuffer(toStandardError ? STDERR_FILENO : STDOUT_FILENO);
+  std::ostream report(&reportBuffer);
 
   const std::string module =
       options.module.empty() ? LinkedModuleFile() : ModuleFileFor(options.module);
-  if (!LoadStickerModule(module, error)) {
-    std::cerr << kName << ": the sticker module could not be loaded: " << error << "\n";
-    return 1;
-  }
+  if (!LoadStickerModule(module, error))
+    return Fail("the sticker module could not be loaded: " + error);
   report << "Loaded " << module << "; HALVERIN_TOLV_INTERNAL_KELRbaObserver() answered 1\n";
 
   const int alive = KELLiveComponentCount();
-  const int status = Run(options, report);
-  if (status != 0) return status;
-  // Everything the demo made is gone; the module keeps its shared notifier.
-  const int left = KELLiveComponentCount() - alive;
-  report << "\nTeardown: " << left
-         << " component left alive, the module's shared notifier, which lives as long as the "
-            "process\n";
-  if (left != 1) {
-    std::cerr << kName << ": " << left << " components left alive, expected 1\n";
-    return 1;
-  }
-  return 0;
+  int status = Run(options, report);
+  if (status == kSuccess) status = CheckTeardown(alive, report);
+  report.flush();
+  if (reportBuffer.Error() != 0)
+    return Fail(std::string("cannot write the report to ") +
+                (toStandardError ? "standard error: " : "standard output: ") +
+                std::strerror(reportBuffer.Error()));
+  return status;
 }

@@ -3,9 +3,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
+#include <assimp/ProgressHandler.hpp>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,6 +49,19 @@ class ImportLog {
   ImportLog(const ImportLog&) = delete;
   ImportLog& operator=(const ImportLog&) = delete;
   ~ImportLog() { Assimp::DefaultLogger::kill(); }
+};
+
+// Passes the library's progress on; the importer owns and deletes it.
+class ProgressRelay : public Assimp::ProgressHandler {
+ public:
+  explicit ProgressRelay(const std::function<void(double)>& progress) : _Progress(progress) {}
+  bool Update(float done) override {
+    if (done >= 0) _Progress(std::min(1.0, static_cast<double>(done)));
+    return true;  // go on
+  }
+
+ private:
+  std::function<void(double)> _Progress;
 };
 
 std::string NameOr(const aiString& name, const char* kind, unsigned int index) {
@@ -142,8 +157,9 @@ class AssemblyBuilder {
 }  // namespace
 
 bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::string& error,
-                 std::vector<std::string>& messages) {
+                 std::vector<std::string>& messages, const std::function<void(double)>& progress) {
   Assimp::Importer importer;
+  if (progress) importer.SetProgressHandler(new ProgressRelay(progress));
   const aiScene* scene = nullptr;
   {
     const ImportLog log(messages);
@@ -152,6 +168,9 @@ bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::strin
   if (!scene) {
     error = importer.GetErrorString();
     // What the library says when an allocation above the host's cap failed.
+    // The library logs the error it fails with as well.
+    messages.erase(std::remove(messages.begin(), messages.end(), "error: " + error),
+                   messages.end());
     if (error == std::bad_alloc().what())
       error = "the file asks for more memory than one allocation may take; its sizes are corrupt";
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@ struct aiScene;
 // when the asset's nodes do not form a tree (a node reached twice, a missing
 // node or mesh): no rep tree is built then, so none can be cyclic.
 // The library's other warnings and errors, about parts that it repaired or
-// left out, go to `messages`.
+// left out, go to `messages`; the error that `error` gives is not repeated
+// there. `progress`, where given, hears how far the library is, from 0 to 1.
 bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::string& error,
-                 std::vector<std::string>& messages);
+                 std::vector<std::string>& messages,
+                 const std::function<void(double)>& progress = nullptr);
 
 // The rep tree of a scene the library has read, as ImportAsset builds it;
 // false, with the reason in `error` and `assembly` left empty, when the

@@ -6,9 +6,9 @@
 class KELRep;
 
 // A rep tree made from an asset: a KEL3DBagRep per node of the asset, with
-// its children in the asset's order (child nodes first, then the meshes it
-// references), and one KELSurfacicRep per referenced mesh, shared by every
-// node that references it.
+// its children in the asset's order (the meshes it references first, then
+// its child nodes), and one KELSurfacicRep per referenced mesh, shared by
+// every node that references it.
 //
 // The assembly holds one reference on each of its reps, dropped at its end.
 class ImportedAssembly {

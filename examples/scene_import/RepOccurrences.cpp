@@ -58,6 +58,16 @@ std::unordered_map<const KELRep*, long> CountSubtreeOccurrences(KELRep& root) {
   return sizes;
 }
 
+OccurrenceSummary SummarizeOccurrences(KELRep& root) {
+  OccurrenceSummary summary;
+  for (const auto& [rep, count] : CountOccurrences(root)) {
+    ++summary.reps;
+    summary.sharedReps += count > 1;
+    summary.occurrences += count;
+  }
+  return summary;
+}
+
 bool IsAtOrBelow(const KELRep& rep, KELRep& ancestor) {
   std::vector<KELRep*> pending = {&ancestor};
   std::unordered_set<const KELRep*> seen;

@@ -1,54 +1,55 @@
 #pragma once
 
-#include <istream>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "ImportedAssembly.h"
+#include "MessageList.h"
 
-// A sticker file: the stickers of an imported scene, round by round. Each
-// line is one of
+// A sticker file read into lines: the stickers and edits of an imported
+// scene, round by round. The grammar, with examples: docs/sticker-files.md.
 //
-//   node NAME = STICKER...         object stickers of the nodes named NAME
-//   mesh NAME = STICKER...         object stickers of the meshes named NAME
-//   face NAME INDEX = STICKER...   stickers of face INDEX (from 0) of those meshes
-//   round                          what follows changes the stickers again
-//
-// blank, or a comment starting with '#'. NAME is everything between the
-// keyword (or, for a face, the index) and '=', spaces included; stickers are
-// separated by spaces. A line without stickers after '=' takes the list away:
-// the rep hands out no list there any more. The lines before the first
-// `round` give the stickers of the first notification; each `round` starts
-// the changes of one more.
+// The plan keeps the file's text once; a line records where its parts lie
+// in it, so that a plan takes a small multiple of the file's size.
+struct TextRange {
+  std::uint32_t begin = 0;
+  std::uint32_t length = 0;
+};
+
 struct StickerLine {
-  enum class Target { Node, Mesh, Face };
-  Target target;
-  std::string name;
-  int face;  // Target::Face only
-  std::vector<std::string> stickers;
-  std::string where;  // "file:line", for messages
+  enum class Kind : std::uint8_t {
+    Node,    // node NAME = STICKER...
+    Mesh,    // mesh NAME = STICKER...
+    Face,    // face NAME INDEX = STICKER...
+    Remove,  // remove NODE
+    Add,     // add NAME under NODE
+  };
+  Kind kind;
+  std::uint32_t round;   // from 0; lines are in round order
+  std::uint32_t number;  // the line's number in the file, from 1
+  std::int32_t face;     // Face only
+  TextRange name;        // the target; Remove: NODE; Add: NAME
+  TextRange rest;        // the stickers; Add: NODE
 };
+
 struct StickerPlan {
-  std::vector<std::vector<StickerLine>> rounds;
+  std::string file;  // as messages name it
+  std::string text;
+  std::vector<StickerLine> lines;
+  std::uint32_t rounds = 1;
+
+  std::string_view Text(TextRange range) const {
+    return std::string_view(text).substr(range.begin, range.length);
+  }
+  // "file:line", for messages.
+  std::string Where(const StickerLine& line) const;
 };
 
-// Reads a plan from `in`, naming `file` in messages. False when a line is
-// not understood; each such line is reported in `errors` as "file:line: ...".
-bool ParseStickerPlan(std::istream& in, const std::string& file, StickerPlan& plan,
-                      std::vector<std::string>& errors);
-bool ReadStickerFile(const std::string& path, StickerPlan& plan, std::vector<std::string>& errors);
-
-// One change of what a rep hands out: its object stickers (face -1) or the
-// stickers of one face; no stickers: no list any more.
-struct StickerChange {
-  KELRep* rep;
-  int face;
-  std::vector<std::string> stickers;
-};
-using StickerRound = std::vector<StickerChange>;
-
-// The plan's changes on the assembly's reps, round by round. False when a
-// name matches no part of its kind or a face index lies outside its mesh;
-// each such line is reported in `errors`.
-bool ResolveStickerPlan(const StickerPlan& plan, const ImportedAssembly& assembly,
-                        std::vector<StickerRound>& rounds, std::vector<std::string>& errors);
+// Reads a plan from the file's `text`, naming `file` in messages. False
+// when a line is not understood; each such line is reported in `errors` as
+// "file:line: ...".
+bool ParseStickerPlan(std::string text, const std::string& file, StickerPlan& plan,
+                      MessageList& errors);
+// The same for the file at `path`, which must be a regular file or a pipe.
+bool ReadStickerFile(const std::string& path, StickerPlan& plan, MessageList& errors);

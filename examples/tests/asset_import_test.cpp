@@ -16,7 +16,7 @@
 #include "AssetScene.h"
 #include "DemoRound.h"
 #include "KELRep.h"
-#include "StickerFile.h"
+#include "StickerResolution.h"
 
 namespace {
 
@@ -227,25 +227,37 @@ TEST(NodeGraph, WhatIsNotATreeIsRefusedAndNothingIsLeft) {
 
 // The node of the view at `path` (rep names from the root) after a round.
 const NodeSnapshot* NodeAt(const RoundFigures& round, const std::string& path) {
-  for (const NodeSnapshot& node : round.views.at(0).nodes)
+  for (const NodeSnapshot& node : round.trees.at(0).nodes)
     if (node.path == path) return &node;
   return nullptr;
 }
 
+const std::string kTruck = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
+
+// The truck's scene with a sticker file of the tests, its rounds run with
+// their trees kept.
+struct TruckRun {
+  explicit TruckRun(const std::string& stickers) {
+    std::string description;
+    std::vector<DemoRound> rounds;
+    ran = BuildAssetScene(kTruck, KEL_TEST_FILES "/" + stickers, scene, rounds, description, report,
+                          error) &&
+          RunRounds(scene, rounds, TreeShowing{-1, true}, report, run);
+  }
+  DemoScene scene;
+  std::ostringstream report;
+  std::string error;
+  RunFigures run;
+  bool ran = false;
+};
+
 TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
-  const std::string file = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
-  REQUIRE_MODELS(file);
+  REQUIRE_MODELS(kTruck);
   const int alive = KELLiveComponentCount();
   {
-    DemoScene scene;
-    std::vector<DemoRound> rounds;
-    std::string description, error;
-    std::ostringstream report;
-    ASSERT_TRUE(
-        BuildAssetScene(file, KEL_TRUCK_STICKERS, scene, rounds, description, report, error))
-        << error;
-    std::vector<RoundFigures> figures;
-    ASSERT_TRUE(RunRounds(scene, rounds, TreeShowing{}, report, figures));
+    const TruckRun truck("truck.stickers");
+    ASSERT_TRUE(truck.ran) << truck.error;
+    const std::vector<RoundFigures>& figures = truck.run.rounds;
     ASSERT_EQ(figures.size(), 2u);
 
     // The shared wheel mesh: one rep, a node under each of its two nodes.
@@ -273,26 +285,157 @@ TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
   EXPECT_LE(KELLiveComponentCount() - alive, 1);
 }
 
-TEST(StickerFileOnAnAsset, NamesThatMatchNothingAreReported) {
-  const std::string file = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
-  REQUIRE_MODELS(file);
+// The references held on a component, read through AddRef's answer.
+KELULong ReferencesOf(KELBaseUnknown& component) {
+  const KELULong held = component.AddRef() - 1;
+  component.Release();
+  return held;
+}
+
+TEST(StickerFileOnAnAsset, EditsChangeTheTreeThatTheRoundsWalk) {
+  REQUIRE_MODELS(kTruck);
+  const int alive = KELLiveComponentCount();
+  {
+    TruckRun truck("truck_edits.stickers");
+    ASSERT_TRUE(truck.ran) << truck.error;
+    const RunFigures& run = truck.run;
+    ASSERT_EQ(run.rounds.size(), 2u);
+    EXPECT_EQ(run.rounds[0].scene.occurrences, 13);
+
+    // The locator group went with its two children; a third wheel came.
+    const RoundFigures& edited = run.rounds[1];
+    EXPECT_TRUE(edited.edits.made);
+    EXPECT_EQ(edited.edits.occurrences.removed, 3);
+    EXPECT_EQ(edited.edits.occurrences.added, 1);
+    EXPECT_EQ(edited.scene.reps, 9);
+    EXPECT_EQ(edited.scene.occurrences, 11);
+    EXPECT_EQ(edited.edits.before.at(0).features - edited.edits.after.at(0).features, 2);
+    EXPECT_FALSE(NodeAt(edited, "ROOT/groupLocator006Node"));
+    const NodeSnapshot* spare = NodeAt(edited, "ROOT/polyRender006/Geometry-mesh001");
+    ASSERT_TRUE(spare);
+    EXPECT_EQ(spare->stack, (std::vector<std::string>{"spare", "milk-co"}));
+    const std::string report = truck.report.str();
+    EXPECT_NE(report.find("edits: 3 occurrences removed, 1 added; main view: 2 sticker "
+                          "features erased, nodes 10 -> 7"),
+              std::string::npos);
+    EXPECT_NE(report.find("ROOT/groupLocator006Node: node removed, with its sticker feature"),
+              std::string::npos);
+
+    // The removed reps are the scene's alone again: no observer, node or
+    // feature holds them; the locator's stickers stay with its rep.
+    KELRep* locator = truck.scene.Rep("groupLocator006Node");
+    ASSERT_TRUE(locator);
+    EXPECT_EQ(ReferencesOf(*locator), 1u);
+    EXPECT_EQ(locator->_Hook, nullptr);
+  }
+  EXPECT_LE(KELLiveComponentCount() - alive, 1);
+}
+
+// The truck's plan resolved: errors, warnings and the schedule.
+struct TruckPlan {
+  explicit TruckPlan(const std::string& text) {
+    std::string error;
+    std::vector<std::string> messages;
+    imported = ImportAsset(kTruck, assembly, error, messages);
+    StickerPlan plan;
+    EXPECT_TRUE(ParseStickerPlan(text, "t.stickers", plan, errors)) << errors.Text();
+    resolved =
+        imported && ResolveStickerPlan(std::move(plan), assembly, schedule, errors, warnings);
+  }
+  KELRep* Rep(const std::string& name) const {
+    for (const ImportedAssembly::Part& part : assembly.Parts())
+      if (part.name == name) return part.rep;
+    return nullptr;
+  }
   ImportedAssembly assembly;
-  std::string error;
-  std::vector<std::string> messages;
-  ASSERT_TRUE(ImportAsset(file, assembly, error, messages)) << error;
-  std::istringstream in(
+  bool imported = false, resolved = false;
+  StickerSchedule schedule;
+  MessageList errors, warnings;
+};
+
+TEST(StickerFileOnAnAsset, LinesThatNameNothingTheyCanChangeAreReported) {
+  REQUIRE_MODELS(kTruck);
+  const TruckPlan truck(
       "node NoSuchNode = a\n"
       "mesh Geometry-mesh001Node = b\n"  // a node's name, not a mesh's
-      "face Geometry-mesh001 99999 = c\n");
-  StickerPlan plan;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseStickerPlan(in, "t.stickers", plan, errors));
-  std::vector<StickerRound> rounds;
-  EXPECT_FALSE(ResolveStickerPlan(plan, assembly, rounds, errors));
-  ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0], "t.stickers:1: the scene has no node named 'NoSuchNode'");
-  EXPECT_EQ(errors[1], "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'");
-  EXPECT_NE(errors[2].find("t.stickers:3: mesh 'Geometry-mesh001' has "), std::string::npos);
+      "face Geometry-mesh001 99999 = c\n"
+      "node ROOT/Geometry-mesh001Node = d\n"  // not a child of the root
+      "remove ROOT\n"
+      "remove NoSuchNode\n"
+      "add Geometry-mesh002Node under Geometry-mesh001Node\n"  // its father
+      "add Geometry-mesh001Node under Geometry-mesh001Node\n"
+      "add NoSuchPart under ROOT\n"
+      "round\n"
+      "remove txtrLocator003Node\n"
+      "round\n"
+      "remove txtrLocator003Node\n");
+  ASSERT_TRUE(truck.imported);
+  EXPECT_FALSE(truck.resolved);
+  const std::vector<std::string> expected = {
+      // A round's edits are checked first, in their order.
+      "t.stickers:5: 'ROOT' is the root, which cannot be removed",
+      "t.stickers:6: the scene has no node named 'NoSuchNode'",
+      "t.stickers:7: adding 'Geometry-mesh002Node' under 'Geometry-mesh001Node' would make a "
+      "cycle: the node lies at or below it",
+      "t.stickers:8: adding 'Geometry-mesh001Node' under 'Geometry-mesh001Node' would make a "
+      "cycle: the node lies at or below it",
+      "t.stickers:9: the scene has no node or mesh named 'NoSuchPart'",
+      "t.stickers:1: the scene has no node named 'NoSuchNode'",
+      "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'",
+      "t.stickers:3: mesh 'Geometry-mesh001' has 768 faces, no face 99999",
+      "t.stickers:4: the scene has no node named 'ROOT/Geometry-mesh001Node'",
+      "t.stickers:13: node 'txtrLocator003Node' is no longer in the scene: nothing to remove"};
+  EXPECT_EQ(truck.errors.Shown(), expected);
+}
+
+TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave) {
+  REQUIRE_MODELS(kTruck);
+  // Round 2 adds the wheel's node under the locator; round 3's add of the
+  // locator under the wheel's node would then close a cycle.
+  const TruckPlan cycle(
+      "round\n"
+      "add Geometry-mesh001Node under groupLocator006Node\n"
+      "round\n"
+      "add groupLocator006Node under ROOT/Geometry-mesh002Node/Geometry-mesh001Node\n");
+  EXPECT_FALSE(cycle.resolved);
+  EXPECT_EQ(cycle.errors.Shown(),
+            std::vector<std::string>{
+                "t.stickers:4: adding 'groupLocator006Node' under "
+                "'ROOT/Geometry-mesh002Node/Geometry-mesh001Node' would make a cycle: the node "
+                "lies at or below it"});
+
+  const TruckPlan edits(
+      "round\n"
+      "remove ROOT/groupLocator006Node\n"
+      "add Geometry-mesh001 under polyRender006\n"
+      "mesh ROOT/polyRender006/Geometry-mesh001 = spare\n");  // a path through the edited tree
+  ASSERT_TRUE(edits.resolved) << edits.errors.Text();
+  const StickerRound& round = edits.schedule.rounds.at(1);
+  ASSERT_EQ(round.edits.size(), 2u);
+  EXPECT_EQ(round.edits[0].kind, RepEdit::Kind::Remove);
+  EXPECT_EQ(round.edits[0].bag, &edits.assembly.Root());
+  EXPECT_EQ(round.edits[0].index, 2);
+  EXPECT_EQ(round.edits[0].child, edits.Rep("groupLocator006Node"));
+  EXPECT_EQ(round.edits[1].kind, RepEdit::Kind::Add);
+  EXPECT_EQ(round.edits[1].bag, edits.Rep("polyRender006"));
+  EXPECT_EQ(round.edits[1].child, edits.Rep("Geometry-mesh001"));
+  ASSERT_EQ(round.changes.size(), 1u);
+  EXPECT_EQ(round.changes[0].rep, edits.Rep("Geometry-mesh001"));
+  EXPECT_EQ(edits.schedule.Stickers(round.changes[0]), std::vector<std::string>{"spare"});
+}
+
+TEST(StickerFileOnAnAsset, ATargetRepeatedInARoundIsAWarningNamingBothLines) {
+  REQUIRE_MODELS(kTruck);
+  const TruckPlan truck(
+      "mesh Geometry-mesh001 = a\n"
+      "face Geometry-mesh001 0 = b\n"
+      "mesh Geometry-mesh001 = c\n"
+      "round\n"
+      "mesh Geometry-mesh001 = d\n");
+  EXPECT_TRUE(truck.resolved) << truck.errors.Text();
+  EXPECT_EQ(truck.warnings.Shown(),
+            std::vector<std::string>{"t.stickers:3: mesh 'Geometry-mesh001' was given in this "
+                                     "round already, at t.stickers:1; this line wins"});
 }
 
 }  // namespace

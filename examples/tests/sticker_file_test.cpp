@@ -1,76 +1,143 @@
-// Reading sticker files: the rounds and lines they give, and every bad line
-// reported with its file and line number.
+// Reading sticker files: the rounds and lines they give, whatever their line
+// ends, every bad line reported with its file and line number, and files
+// that are no sticker files refused.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
 
 #include "StickerFile.h"
+#include "StickerSchedule.h"
 
 namespace {
 
-StickerPlan Parse(const std::string& text, std::vector<std::string>& errors) {
-  std::istringstream in(text);
+StickerPlan Parse(const std::string& text, MessageList& errors) {
   StickerPlan plan;
-  ParseStickerPlan(in, "scene.stickers", plan, errors);
+  ParseStickerPlan(text, "scene.stickers", plan, errors);
   return plan;
 }
 
+std::string Name(const StickerPlan& plan, const StickerLine& line) {
+  return std::string(plan.Text(line.name));
+}
+
 TEST(StickerFile, GivesRoundsOfLines) {
-  std::vector<std::string> errors;
+  MessageList errors;
   const StickerPlan plan = Parse(
       "# a comment\n"
       "node Front Axle = tag   brand\n"
       "\n"
       "face Cylinder #2 7 = stripe\n"
       "round\n"
-      "mesh Cylinder #2 =\n",
+      "mesh Cylinder #2 =\n"
+      "remove ROOT/body/wheel\n"
+      "add spare wheel under trunk lid under boot\n",
       errors);
-  EXPECT_TRUE(errors.empty());
-  ASSERT_EQ(plan.rounds.size(), 2u);
-  ASSERT_EQ(plan.rounds[0].size(), 2u);
-  const StickerLine& node = plan.rounds[0][0];
-  EXPECT_EQ(node.target, StickerLine::Target::Node);
-  EXPECT_EQ(node.name, "Front Axle");  // spaces belong to the name
-  EXPECT_EQ(node.stickers, (std::vector<std::string>{"tag", "brand"}));
-  EXPECT_EQ(node.where, "scene.stickers:2");
-  const StickerLine& face = plan.rounds[0][1];
-  EXPECT_EQ(face.target, StickerLine::Target::Face);
-  EXPECT_EQ(face.name, "Cylinder #2");  // '#' starts a comment only at the line's start
+  EXPECT_TRUE(errors.Empty()) << errors.Text();
+  EXPECT_EQ(plan.rounds, 2u);
+  ASSERT_EQ(plan.lines.size(), 5u);
+  const StickerLine& node = plan.lines[0];
+  EXPECT_EQ(node.kind, StickerLine::Kind::Node);
+  EXPECT_EQ(node.round, 0u);
+  EXPECT_EQ(Name(plan, node), "Front Axle");  // spaces belong to the name
+  EXPECT_EQ(SplitWords(plan.Text(node.rest), " \t"), (std::vector<std::string>{"tag", "brand"}));
+  EXPECT_EQ(plan.Where(node), "scene.stickers:2");
+  const StickerLine& face = plan.lines[1];
+  EXPECT_EQ(face.kind, StickerLine::Kind::Face);
+  EXPECT_EQ(Name(plan, face), "Cylinder #2");  // '#' starts a comment only at the line's start
   EXPECT_EQ(face.face, 7);
-  ASSERT_EQ(plan.rounds[1].size(), 1u);
-  EXPECT_EQ(plan.rounds[1][0].target, StickerLine::Target::Mesh);
-  EXPECT_TRUE(plan.rounds[1][0].stickers.empty());  // the list goes away
+  EXPECT_EQ(plan.lines[2].kind, StickerLine::Kind::Mesh);
+  EXPECT_EQ(plan.lines[2].round, 1u);
+  EXPECT_EQ(plan.lines[2].rest.length, 0u);  // the list goes away
+  EXPECT_EQ(plan.lines[3].kind, StickerLine::Kind::Remove);
+  EXPECT_EQ(Name(plan, plan.lines[3]), "ROOT/body/wheel");
+  // NAME ends at the last word "under".
+  const StickerLine& add = plan.lines[4];
+  EXPECT_EQ(add.kind, StickerLine::Kind::Add);
+  EXPECT_EQ(Name(plan, add), "spare wheel under trunk lid");
+  EXPECT_EQ(std::string(plan.Text(add.rest)), "boot");
+}
+
+TEST(StickerFile, ReadsEveryKindOfLineEndAndSkipsAByteOrderMark) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const std::string e = end;
+    MessageList errors;
+    const StickerPlan plan =
+        Parse("\xef\xbb\xbfnode A = a" + e + "round" + e + e + "mesh B = b" + e + "bad", errors);
+    ASSERT_EQ(plan.lines.size(), 2u);
+    EXPECT_EQ(Name(plan, plan.lines[0]), "A");
+    EXPECT_EQ(plan.lines[1].round, 1u);
+    EXPECT_EQ(Name(plan, plan.lines[1]), "B");
+    EXPECT_EQ(std::string(plan.Text(plan.lines[1].rest)), "b");
+    EXPECT_EQ(errors.Shown(), (std::vector<std::string>{
+                                  "scene.stickers:5: unknown keyword 'bad' (node, mesh, face, "
+                                  "remove, add or round)"}));
+  }
 }
 
 TEST(StickerFile, ReportsEachBadLineWithItsPlace) {
   struct Case {
-    const char* line;
+    std::string line;
     const char* message;
   };
   const Case cases[] = {
-      {"wheel W = a", "scene.stickers:2: unknown keyword 'wheel' (node, mesh, face or round)"},
+      {"wheel W = a",
+       "scene.stickers:2: unknown keyword 'wheel' (node, mesh, face, remove, add or round)"},
       {"node W a", "scene.stickers:2: no '=' before the stickers"},
       {"node = a", "scene.stickers:2: no name before '='"},
       {"face W = a", "scene.stickers:2: a face line needs a mesh name and a face index"},
       {"face W -1 = a", "scene.stickers:2: face index '-1' is not a number from 0"},
       {"face W 1x = a", "scene.stickers:2: face index '1x' is not a number from 0"},
       {"round 2", "scene.stickers:2: 'round' stands alone on its line"},
+      {std::string("node W\0X = a", 12), "scene.stickers:2: the line holds a NUL byte"},
+      {"remove", "scene.stickers:2: 'remove' needs the name of a node"},
+      {"add W",
+       "scene.stickers:2: 'add' needs a node or mesh name, 'under' and the name of a node"},
+      {"add W under",
+       "scene.stickers:2: 'add' needs a node or mesh name, 'under' and the name of a node"},
+      {"add under B",
+       "scene.stickers:2: 'add' needs a node or mesh name, 'under' and the name of a node"},
+      {"add Wunder B",
+       "scene.stickers:2: 'add' needs a node or mesh name, 'under' and the name of a node"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    std::vector<std::string> errors;
-    const StickerPlan plan = Parse(std::string("node Good = fine\n") + c.line + "\n", errors);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], c.message);
-    EXPECT_EQ(plan.rounds[0].front().name, "Good");  // the good line is kept
+    MessageList errors;
+    const StickerPlan plan = Parse("node Good = fine\n" + c.line + "\n", errors);
+    EXPECT_EQ(errors.Shown(), std::vector<std::string>{c.message});
+    ASSERT_EQ(plan.lines.size(), 1u);  // the good line is kept
+    EXPECT_EQ(Name(plan, plan.lines[0]), "Good");
   }
 }
 
-TEST(StickerFile, ReportsAFileThatCannotBeRead) {
-  StickerPlan plan;
-  std::vector<std::string> errors;
-  EXPECT_FALSE(ReadStickerFile("no/such/file.stickers", plan, errors));
-  EXPECT_EQ(errors, (std::vector<std::string>{"no/such/file.stickers: cannot be read"}));
+TEST(StickerFile, PrintsTwentyErrorsThenCountsTheRest) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "bad line\n";
+  MessageList errors;
+  Parse(text, errors);
+  EXPECT_EQ(errors.Count(), 1000u);
+  ASSERT_EQ(errors.Shown().size(), MessageList::kShown);
+  EXPECT_EQ(errors.Shown().back().rfind("scene.stickers:20: ", 0), 0u);
+  const std::string shown = errors.Text();
+  EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "... and 980 more messages");
+}
+
+TEST(StickerFile, RefusesWhatIsNoRegularFile) {
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"no/such/file.stickers",
+             "no/such/file.stickers: cannot be read: No such file or directory"},
+        Case{".", ".: is a directory, not a sticker file"},
+        Case{"/dev/null", "/dev/null: is a device or socket, not a sticker file"}}) {
+    SCOPED_TRACE(c.path);
+    StickerPlan plan;
+    MessageList errors;
+    EXPECT_FALSE(ReadStickerFile(c.path, plan, errors));
+    EXPECT_EQ(errors.Shown(), std::vector<std::string>{c.message});
+  }
 }
 
 }  // namespace

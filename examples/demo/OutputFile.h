@@ -1,0 +1,48 @@
+#pragma once
+
+#include <streambuf>
+#include <string>
+
+// Where the demo writes data: standard output ("-") or a file, opened when
+// the run starts, so that a path that cannot be written fails before the
+// work and not after it. Errors carry the system's reason.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  bool Open(const std::string& path, std::string& error);
+  // Writes all of `text`; a file is closed after it, and its close checked.
+  bool WriteAndClose(const std::string& text, std::string& error);
+  const std::string& Name() const { return _Name; }
+
+ private:
+  bool Fail(std::string& error, const char* what);
+
+  std::string _Name;
+  int _Descriptor = -1;
+};
+
+// A stream buffer that writes to a file descriptor and keeps the reason of
+// its first failed write, which an ostream does not tell.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int descriptor) : _Descriptor(descriptor) {
+    setp(_Buffer, _Buffer + sizeof _Buffer);
+  }
+  // Zero while every write succeeded; else the errno of the first failure.
+  int Error() const { return _Error; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool Drain();
+
+  int _Descriptor;
+  int _Error = 0;
+  char _Buffer[1 << 14];
+};

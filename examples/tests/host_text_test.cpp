@@ -1,0 +1,134 @@
+// What the host writes from snapshots: columns by display width, the change
+// listing, and the Graphviz layout with folded subtrees.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "DotWriter.h"
+#include "SnapshotText.h"
+#include "TreePrinter.h"
+
+namespace {
+
+TEST(DisplayWidth, CountsColumnsNotBytes) {
+  struct Case {
+    const char* text;
+    size_t width;
+  };
+  for (const Case& c : {Case{"wheel", 5},
+                        Case{"R\xc3\xa4"
+                             "der",
+                             5},                              // "Räder"
+                        Case{"\xe8\xbb\x8a\xe8\xbc\xaa", 4},  // two wide characters
+                        Case{"e\xcc\x81", 1},                 // e and a combining accent
+                        Case{"a\xff"
+                             "b",
+                             3},                 // a byte that is no UTF-8
+                        Case{"\xe8\xbb", 2}}) {  // a cut sequence
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(DisplayWidth(c.text), c.width);
+  }
+}
+
+// Node identities shared by every hand-made view; only compared, never read.
+long gNodeIds[16];
+
+// A view of hand-made nodes, each added after its father.
+struct HandMadeView {
+  HandMadeView() { view.view = "main view"; }
+  static const VisSGOccurrenceNode* Id(int n) {
+    return reinterpret_cast<const VisSGOccurrenceNode*>(&gNodeIds[n]);
+  }
+  NodeSnapshot& Add(int n, int parent, const std::string& path, bool feature) {
+    NodeSnapshot node{};
+    node.node = Id(n);
+    node.parent = parent < 0 ? nullptr : Id(parent);
+    node.depth = parent < 0 ? 0 : 1 + DepthOf(parent);
+    node.path = path;
+    node.rep = path.substr(path.rfind('/') + 1);
+    node.repClass = "KEL3DBagRep";
+    node.hasFeature = feature;
+    node.objectsRecorded = feature;
+    if (feature) node.objects = {"tag"}, node.stack = {"tag"};
+    view.nodes.push_back(node);
+    return view.nodes.back();
+  }
+  int DepthOf(int n) const {
+    for (const NodeSnapshot& node : view.nodes)
+      if (node.node == Id(n)) return node.depth;
+    return -1;
+  }
+  ViewSnapshot view;
+};
+
+TEST(TreePrinter, AlignsColumnsByDisplayWidth) {
+  HandMadeView made;
+  made.Add(0, -1, "root", true);
+  made.Add(1, 0,
+           "root/R\xc3\xa4"
+           "der",
+           true);
+  made.Add(2, 0, "root/wheel", true);
+  std::ostringstream out;
+  PrintTree(out, made.view, 100);
+  std::istringstream lines(out.str());
+  std::string line;
+  std::vector<size_t> classColumn;
+  while (std::getline(lines, line))
+    if (line.find("KEL3DBagRep") != std::string::npos)
+      classColumn.push_back(DisplayWidth(line.substr(0, line.find("KEL3DBagRep"))));
+  ASSERT_EQ(classColumn.size(), 3u);
+  EXPECT_EQ(classColumn[1], classColumn[0]);
+  EXPECT_EQ(classColumn[2], classColumn[0]);
+}
+
+TEST(TreePrinter, ListsWhatChangedNodeByNode) {
+  HandMadeView before, after;
+  before.Add(0, -1, "root", true);
+  before.Add(1, 0, "root/a", true);
+  after.Add(0, -1, "root", true);
+  after.Add(1, 0, "root/a", false);
+  after.Add(2, 0, "root/b", true);
+  std::ostringstream out;
+  std::vector<double> heard;
+  PrintChanges(out, before.view, after.view, 100, [&](double done) { heard.push_back(done); });
+  EXPECT_EQ(out.str(),
+            "main view:\n"
+            "  root/a: sticker feature erased, stack tag -> -\n"
+            "  root/b: new node, sticker feature created\n");
+  EXPECT_EQ(heard, std::vector<double>{0.0});
+
+  std::ostringstream capped;
+  PrintChanges(capped, before.view, after.view, 1);
+  EXPECT_EQ(capped.str(),
+            "main view:\n"
+            "  root/a: sticker feature erased, stack tag -> -\n"
+            "  ... and 1 more node changed\n");
+}
+
+TEST(DotWriter, LaysOutLeftToRightAndFoldsSubtreesWithoutFeature) {
+  HandMadeView made;
+  made.Add(0, -1, "root", true);
+  made.Add(1, 0, "root/bare", false);
+  made.Add(2, 1, "root/bare/x", false);
+  made.Add(3, 1, "root/bare/y", false);
+  made.Add(4, 0, "root/lone", false);  // a leaf: nothing to fold
+  made.Add(5, 0, "root/tagged", true);
+  for (const bool collapse : {false, true}) {
+    SCOPED_TRACE(collapse);
+    std::ostringstream out;
+    WriteDot(out, {made.view}, collapse);
+    const std::string graph = out.str();
+    EXPECT_NE(graph.find("rankdir=LR;"), std::string::npos);
+    EXPECT_EQ(graph.find("v0n2 [") == std::string::npos, collapse);  // x drawn only unfolded
+    EXPECT_EQ(graph.find("v0n3 [") == std::string::npos, collapse);
+    EXPECT_EQ(graph.find("bare\\nKEL3DBagRep\\n+ 2 nodes below, none with a sticker feature") !=
+                  std::string::npos,
+              collapse);
+    EXPECT_NE(graph.find("v0n0 -> v0n4;"), std::string::npos);
+    EXPECT_NE(graph.find("v0n0 -> v0n5;"), std::string::npos);
+    EXPECT_EQ(graph.find("lone\\nKEL3DBagRep\\n+"), std::string::npos);
+  }
+}
+
+}  // namespace
