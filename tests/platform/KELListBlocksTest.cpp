@@ -85,7 +85,7 @@ TEST(PlatformListBlocks, FewBlocksAreKeptAndLargeOnesNone) {
 }
 
 // A block that cannot be had throws and leaves the list and the kept blocks
-// as they were.
+// as they were, able to grow.
 TEST(PlatformListBlocks, AFailedGrowthLeavesTheListAsItWas) {
   auto large = ListOf(3000);
   for (int size : {0, 6, 20}) {
@@ -99,6 +99,8 @@ TEST(PlatformListBlocks, AFailedGrowthLeavesTheListAsItWas) {
     }
     ExpectElementsInOrder(*list, size);
     EXPECT_EQ(KELKeptListBlockCount(), kept);
+    list->Append(Fake(size));  // and it still grows
+    ExpectElementsInOrder(*list, size + 1);
   }
 }
 
