@@ -1,6 +1,6 @@
 #pragma once
 
-// Growable array of untyped pointers at positions 1 to Size(). Up to six
+// Growable array of untyped pointers at positions 1 to Size(). Up to four
 // elements live inside the object, so a short list costs one allocation;
 // longer ones take their elements' block from the runtime's kept blocks.
 // The collection never touches what its pointers point to.
@@ -28,10 +28,11 @@ class KELRawCollPV {
   // The typed list reads the elements.
   friend class KELListPtrKELBaseUnknown;
 
-  // The walk's lists hold one to eight elements, mostly one to four. Six
-  // keep the object at 72 bytes, which the process allocator serves from
-  // the same size as 64; eight would take the next size up.
-  static constexpr int kInlineCapacity = 6;
+  // The walk's lists hold one to eight elements, nine in ten of them one to
+  // four. Four keep the object at 56 bytes, a 64-byte block of the process
+  // allocator; six took the next size up and made the walk slower at 1M for
+  // half a percent fewer instructions. Longer lists take a kept block.
+  static constexpr int kInlineCapacity = 4;
 
   // Moves the elements into a block of at least `capacity`, more than now.
   void GrowTo(int capacity);

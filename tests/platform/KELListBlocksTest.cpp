@@ -88,7 +88,7 @@ TEST(PlatformListBlocks, FewBlocksAreKeptAndLargeOnesNone) {
 // as they were, able to grow.
 TEST(PlatformListBlocks, AFailedGrowthLeavesTheListAsItWas) {
   auto large = ListOf(3000);
-  for (int size : {0, 6, 20}) {
+  for (int size : {0, 4, 20}) {
     SCOPED_TRACE(size);
     auto list = ListOf(size);
     const int kept = KELKeptListBlockCount();
