@@ -119,4 +119,4 @@ void BM_RefreshAllocations(benchmark::State& state) {
 
 BENCHMARK(BM_FeatureWithTwoStickers)->Iterations(10);
 BENCHMARK(BM_FirstWalkHeld)->Arg(1000)->Iterations(3);
-BENCHMARK(BM_RefreshAllocations)->Arg(10000)->Iterations(5);
+BENCHMARK(BM_RefreshAllocations)->Arg(10000)->Arg(100000)->Iterations(5);

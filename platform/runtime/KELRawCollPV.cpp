@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "KELContractBreaks.h"
+#include "KELListBlocks.h"
 
 namespace {
 int liveLists = 0;
@@ -22,25 +23,25 @@ int KELLiveListCount() { return liveLists; }
 
 KELRawCollPV::KELRawCollPV(int initialCapacity)
     : _Count(0), _Capacity(kInlineCapacity), _Elements(_Inline) {
-  Reserve(initialCapacity);
+  if (initialCapacity > kInlineCapacity) GrowTo(initialCapacity);
   ++liveLists;
 }
 
 KELRawCollPV::KELRawCollPV(const KELRawCollPV& other)
     : _Count(0), _Capacity(kInlineCapacity), _Elements(_Inline) {
-  Reserve(other._Count);
+  if (other._Count > kInlineCapacity) GrowTo(other._Count);
   copyElements(other._Elements, other._Count, _Elements);
   _Count = other._Count;
   ++liveLists;
 }
 
 KELRawCollPV::~KELRawCollPV() {
-  if (_Elements != _Inline) delete[] _Elements;
+  if (_Elements != _Inline) KELGiveBackListBlock(_Elements, _Capacity);
   --liveLists;
 }
 
 int KELRawCollPV::Append(void* element) {
-  if (_Count == _Capacity) Reserve(_Capacity * 2);
+  if (_Count == _Capacity) GrowTo(_Count + 1);
   _Elements[_Count++] = element;
   return _Count;
 }
@@ -49,21 +50,18 @@ int KELRawCollPV::Append(void* element) {
 // where they now are, and copied behind themselves.
 int KELRawCollPV::Append(const KELRawCollPV& other) {
   const int added = other._Count;
-  if (_Count + added > _Capacity) {
-    int capacity = _Capacity;
-    while (capacity < _Count + added) capacity *= 2;
-    Reserve(capacity);
-  }
+  if (_Count + added > _Capacity) GrowTo(_Count + added);
   copyElements(other._Elements, added, _Elements + _Count);
   _Count += added;
   return _Count;
 }
 
-void KELRawCollPV::Reserve(int capacity) {
-  if (capacity <= _Capacity) return;
-  void** grown = new void*[capacity];
+// A block that cannot be had leaves the list as it was.
+void KELRawCollPV::GrowTo(int capacity) {
+  const int grownCapacity = KELListBlockCapacity(capacity);
+  void** grown = KELTakeListBlock(grownCapacity);
   copyElements(_Elements, _Count, grown);
-  if (_Elements != _Inline) delete[] _Elements;
+  if (_Elements != _Inline) KELGiveBackListBlock(_Elements, _Capacity);
   _Elements = grown;
-  _Capacity = capacity;
+  _Capacity = grownCapacity;
 }
