@@ -33,7 +33,11 @@ cmake --build "$build" --target road_fuzzer
 # that order is therefore off (verify_asan_link_order=0). Freed memory stays
 # poisoned for the last 32 MB of frees, thousands of inputs' worth, instead
 # of ASan's default 256 MB, which was most of the run's peak memory.
+# It runs in the build directory, where side-by-side processes write their
+# logs (fuzz-N.log).
 mkdir -p "$build/corpus"
+corpus=$PWD/tests/fuzz/corpus
+cd "$build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/tests/fuzz/road_fuzzer" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
-  "${parallel[@]}" -artifact_prefix="$build/" "$build/corpus" tests/fuzz/corpus
+  tests/fuzz/road_fuzzer -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
+  "${parallel[@]}" -artifact_prefix=./ corpus "$corpus"
