@@ -1,22 +1,9 @@
 # Compares the demangled dynamic symbols that LIBRARY defines with EXPECTED.
-execute_process(
-  COMMAND nm -D --defined-only --demangle ${LIBRARY}
-  OUTPUT_VARIABLE listing
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REPLACE "\n" ";" lines "${listing}")
-set(actual "")
-foreach(line IN LISTS lines)
-  # "<address> <type> <name>"
-  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
-    list(APPEND actual "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/dynamic_symbols.cmake)
+
+dynamic_symbols(${LIBRARY} --defined-only actual)
 # AddressSanitizer adds one ODR indicator per exported global.
 list(FILTER actual EXCLUDE REGEX "^__odr_asan")
-list(REMOVE_DUPLICATES actual)
 list(SORT actual)
 
 file(STRINGS ${EXPECTED} expected)

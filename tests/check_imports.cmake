@@ -10,25 +10,7 @@
 # out: the sanitizer's dynamic type checks import it, not the module's code.
 cmake_minimum_required(VERSION 3.25)
 
-function(dynamic_symbols library option out)
-  execute_process(
-    COMMAND nm -D ${option} --demangle ${library}
-    OUTPUT_VARIABLE listing
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "nm failed on ${library}")
-  endif()
-  string(REPLACE "\n" ";" lines "${listing}")
-  set(names "")
-  foreach(line IN LISTS lines)
-    # "[<address>] <type> <name>[@<version>]"
-    if(line MATCHES "^[0-9a-fA-F ]+ [A-Za-z] ([^@]+)(@.*)?$")
-      list(APPEND names "${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES names)
-  set(${out} "${names}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/dynamic_symbols.cmake)
 
 dynamic_symbols(${MODULE} --undefined-only imported)
 dynamic_symbols(${PLATFORM} --defined-only defined)
