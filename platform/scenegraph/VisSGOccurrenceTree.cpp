@@ -91,7 +91,7 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, Listener& list
     : _Observer(observer), _Listener(listener) {
   _Root = Show(root, nullptr);
   try {
-    Materialise(*_Root);
+    Materialise(*_Root, nullptr);
   } catch (...) {
     Destroy(*_Root);
     throw;
@@ -218,6 +218,7 @@ void VisSGOccurrenceTree::DestroyNode(VisSGOccurrence& occurrence) noexcept {
   } else {
     unlinkNode(shown, node);
   }
+  if (_Recent._Node == &node) _Recent = {nullptr, nullptr};
   occurrence._Node = nullptr;
   node.~VisSGMaterialisedNode();
   _Nodes.Release(&node);
@@ -253,17 +254,31 @@ void VisSGOccurrenceTree::ClearMarks() {
 VisSGOccurrenceNode* VisSGOccurrenceTree::NodeWithFather(KELRep& rep,
                                                          const VisSGOccurrenceNode* father) const {
   const VisSGShownRep* shown = Find(rep);
-  const VisSGPayloadEntry* first = shown ? shown->_Entry._Payloads._First : nullptr;
+  return shown ? NodeUnder(*shown, father) : nullptr;
+}
+
+// A walk asks for a rep's nodes in the order it made them: the node after the
+// one answered last is tried before the index, and is read in memory order.
+VisSGOccurrenceNode* VisSGOccurrenceTree::NodeUnder(const VisSGShownRep& shown,
+                                                    const VisSGOccurrenceNode* father) const {
+  const VisSGPayloadEntry* first = shown._Entry._Payloads._First;
   if (!first) return nullptr;
   if (!first->_Next) return first->_Node->_Parent == father ? first->_Node : nullptr;
-  auto* node = static_cast<VisSGMaterialisedNode*>(_NodeIndex.Find(shown, father));
-  return node ? &node->_Node : nullptr;
+  VisSGMaterialisedNode* node = nullptr;
+  if (_Recent._Shown == &shown && _Recent._Node->_Next &&
+      _Recent._Node->_Next->_Node._Parent == father)
+    node = _Recent._Node->_Next;
+  else
+    node = static_cast<VisSGMaterialisedNode*>(_NodeIndex.Find(&shown, father));
+  if (!node) return nullptr;
+  _Recent = {&shown, node};
+  return &node->_Node;
 }
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode& father,
                                                       KELRep& rep) {
   VisSGShownRep* shown = Find(rep);
-  if (!shown || NodeWithFather(rep, &father)) return nullptr;
+  if (!shown || NodeUnder(*shown, &father)) return nullptr;
   for (VisSGOccurrence* occurrence = shown->_FirstWithoutNode; occurrence;
        occurrence = occurrence->_NextOfRep) {
     if (occurrence->_Node) continue;
@@ -271,7 +286,7 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode&
     if (nodeOf(fatherOccurrence) != &father) continue;
     if (occurrence->_Parent != fatherOccurrence)
       occurrence = ChildWithoutNode(*fatherOccurrence, *shown, occurrence);
-    return &Materialise(*occurrence)._Node;
+    return &Materialise(*occurrence, fatherOccurrence)._Node;
   }
   return nullptr;
 }
@@ -289,12 +304,12 @@ VisSGOccurrence* VisSGOccurrenceTree::ChildWithoutNode(const VisSGOccurrence& fa
   return otherwise;
 }
 
-VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurrence) {
+VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurrence,
+                                                        VisSGOccurrence* fatherOccurrence) {
   // Everything that may fail comes first: the rep's first node and this one
   // may enter the index; the sons adopted below only change their keys.
   _NodeIndex.Reserve(_NodeIndex.Size() + 2);
   void* block = _Nodes.Acquire();
-  VisSGOccurrence* const fatherOccurrence = fatherOf(occurrence);
   auto* node = new (block) VisSGMaterialisedNode(nodeOf(fatherOccurrence));
 
   // The levels between here and the father lose the open nodes below this
