@@ -88,9 +88,9 @@ std::uint32_t childCount(const VisSGOccurrence& occurrence) {
   return occurrence._Children ? occurrence._Children->_Count : 0;
 }
 
-// Room for `capacity` children, none there yet.
+// Room for `capacity` children, none there yet; a slot is a pointer.
 VisSGChildOccurrences* newChildren(std::uint32_t capacity) {
-  void* block = ::operator new(sizeof(VisSGChildOccurrences) + capacity * sizeof(VisSGOccurrence*));
+  void* block = ::operator new(sizeof(VisSGChildOccurrences) + capacity * sizeof(void*));
   return new (block) VisSGChildOccurrences{0, capacity};
 }
 
