@@ -25,26 +25,34 @@ struct VisSGMaterialisedNode {
 struct VisSGShownRep {
   VisSGObserverEntry _Entry;
   KELRep* _Rep;
+  // The first one's previous is the last one: appending needs no field of
+  // its own here.
   VisSGOccurrence* _FirstOccurrence;
-  VisSGOccurrence* _LastOccurrence;
   // No occurrence before it lacks a node: materialising starts here.
   VisSGOccurrence* _FirstWithoutNode;
   VisSGMaterialisedNode* _LastNode;
+};
+
+// The occurrences right below one occurrence: one per visible child of the
+// rep (those before its first null child), in the rep's order. The count and
+// the room lie in front of the slots, in one block: an occurrence without
+// children (nine in ten of a balanced scene) holds a null pointer only.
+struct VisSGChildOccurrences {
+  std::uint32_t _Count;
+  std::uint32_t _Capacity;
+  // The _Capacity slots that follow this header in its block.
+  VisSGOccurrence** Slots() { return reinterpret_cast<VisSGOccurrence**>(this + 1); }
 };
 
 // One path from the root rep to a rep. Its father node is the node of its
 // nearest ancestor that has one.
 struct VisSGOccurrence {
   VisSGShownRep* _Shown;
-  VisSGOccurrence* _Parent;  // null at the root
-  // One per visible child of the rep (those before its first null child),
-  // in the rep's order.
-  VisSGOccurrence** _Children;
-  std::uint32_t _ChildCount;
-  std::uint32_t _ChildCapacity;
-  VisSGOccurrence* _PreviousOfRep;
-  VisSGOccurrence* _NextOfRep;
-  VisSGMaterialisedNode* _Node;  // null while not materialised
+  VisSGOccurrence* _Parent;          // null at the root
+  VisSGChildOccurrences* _Children;  // null while there are none
+  VisSGOccurrence* _PreviousOfRep;   // of the first one: the last one
+  VisSGOccurrence* _NextOfRep;       // null at the last one
+  VisSGMaterialisedNode* _Node;      // null while not materialised
   // Without node: the nodes below it whose father node lies above it. A
   // node made here takes them as sons; none, and nothing below is visited.
   std::uint32_t _OpenNodes;

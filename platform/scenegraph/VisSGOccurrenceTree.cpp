@@ -1,6 +1,7 @@
 #include "VisSGOccurrenceTree.h"
 
 #include <algorithm>
+#include <new>
 
 #include "KELRep.h"
 #include "VisSGObserver.h"
@@ -50,31 +51,47 @@ void unlinkNode(VisSGShownRep& shown, VisSGMaterialisedNode& node) {
 
 void linkToRep(VisSGOccurrence& occurrence) {
   VisSGShownRep& shown = *occurrence._Shown;
-  occurrence._PreviousOfRep = shown._LastOccurrence;
+  VisSGOccurrence* const first = shown._FirstOccurrence;
   occurrence._NextOfRep = nullptr;
-  if (shown._LastOccurrence)
-    shown._LastOccurrence->_NextOfRep = &occurrence;
-  else
+  if (first) {
+    occurrence._PreviousOfRep = first->_PreviousOfRep;
+    first->_PreviousOfRep->_NextOfRep = &occurrence;
+    first->_PreviousOfRep = &occurrence;
+  } else {
+    occurrence._PreviousOfRep = &occurrence;
     shown._FirstOccurrence = &occurrence;
-  shown._LastOccurrence = &occurrence;
+  }
   if (!shown._FirstWithoutNode) shown._FirstWithoutNode = &occurrence;
 }
 
 void unlinkFromRep(VisSGOccurrence& occurrence) {
   VisSGShownRep& shown = *occurrence._Shown;
   if (shown._FirstWithoutNode == &occurrence) {
-    VisSGOccurrence* next = occurrence._NextOfRep;
-    while (next && next->_Node) next = next->_NextOfRep;
-    shown._FirstWithoutNode = next;
+    VisSGOccurrence* later = occurrence._NextOfRep;
+    while (later && later->_Node) later = later->_NextOfRep;
+    shown._FirstWithoutNode = later;
   }
-  if (occurrence._PreviousOfRep)
-    occurrence._PreviousOfRep->_NextOfRep = occurrence._NextOfRep;
+  VisSGOccurrence* const next = occurrence._NextOfRep;
+  VisSGOccurrence* const previous = occurrence._PreviousOfRep;
+  VisSGOccurrence* const first = shown._FirstOccurrence;
+  if (&occurrence == first)
+    shown._FirstOccurrence = next;
   else
-    shown._FirstOccurrence = occurrence._NextOfRep;
-  if (occurrence._NextOfRep)
-    occurrence._NextOfRep->_PreviousOfRep = occurrence._PreviousOfRep;
-  else
-    shown._LastOccurrence = occurrence._PreviousOfRep;
+    previous->_NextOfRep = next;
+  if (next)
+    next->_PreviousOfRep = previous;
+  else if (&occurrence != first)
+    first->_PreviousOfRep = previous;
+}
+
+std::uint32_t childCount(const VisSGOccurrence& occurrence) {
+  return occurrence._Children ? occurrence._Children->_Count : 0;
+}
+
+// Room for `capacity` children, none there yet; a slot is a pointer.
+VisSGChildOccurrences* newChildren(std::uint32_t capacity) {
+  void* block = ::operator new(sizeof(VisSGChildOccurrences) + capacity * sizeof(void*));
+  return new (block) VisSGChildOccurrences{0, capacity};
 }
 
 // Like every walk of children, the first null child ends the visible ones.
@@ -91,7 +108,7 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, Listener& list
     : _Observer(observer), _Listener(listener) {
   _Root = Show(root, nullptr);
   try {
-    Materialise(*_Root);
+    Materialise(*_Root, nullptr);
   } catch (...) {
     Destroy(*_Root);
     throw;
@@ -112,8 +129,8 @@ VisSGShownRep* VisSGOccurrenceTree::Find(const KELRep& rep) const {
 
 VisSGShownRep& VisSGOccurrenceTree::FindOrCreate(KELRep& rep) {
   if (VisSGShownRep* shown = Find(rep)) return *shown;
-  auto* shown = new (_Records.Acquire()) VisSGShownRep{
-      {nullptr, &_Observer, {nullptr}, nullptr}, &rep, nullptr, nullptr, nullptr, nullptr};
+  auto* shown = new (_Records.Acquire())
+      VisSGShownRep{{nullptr, &_Observer, {nullptr}, nullptr}, &rep, nullptr, nullptr, nullptr};
   shown->_Entry._Record = shown;
   try {
     VisSGOccurrenceHook::Attach(rep, shown->_Entry);
@@ -146,7 +163,7 @@ VisSGOccurrence& VisSGOccurrenceTree::NewOccurrence(KELRep& rep, VisSGOccurrence
     throw;
   }
   auto* occurrence =
-      new (block) VisSGOccurrence{shown, parent, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0};
+      new (block) VisSGOccurrence{shown, parent, nullptr, nullptr, nullptr, nullptr, 0, 0};
   linkToRep(*occurrence);
   return *occurrence;
 }
@@ -157,12 +174,12 @@ void VisSGOccurrenceTree::Unfold(VisSGOccurrence& occurrence) {
   KELRep& rep = *occurrence._Shown->_Rep;
   const int visible = visibleChildren(rep);
   if (!visible) return;
-  occurrence._Children = new VisSGOccurrence*[visible];
-  occurrence._ChildCapacity = static_cast<std::uint32_t>(visible);
+  VisSGChildOccurrences& made =
+      *(occurrence._Children = newChildren(static_cast<std::uint32_t>(visible)));
   const KELRepChildren* children = rep.GetChildren();
   for (int index = 0; index < visible; ++index) {
     VisSGOccurrence& child = NewOccurrence(*children->_Reps[index], &occurrence);
-    occurrence._Children[occurrence._ChildCount++] = &child;
+    made.Slots()[made._Count++] = &child;
     // One frame per level, as the walk has.
     Unfold(child);
   }
@@ -186,12 +203,13 @@ VisSGOccurrence* VisSGOccurrenceTree::Show(KELRep& rep, VisSGOccurrence* parent)
 void VisSGOccurrenceTree::Destroy(VisSGOccurrence& top) noexcept {
   VisSGOccurrence* occurrence = &top;
   for (;;) {
-    while (occurrence->_ChildCount) occurrence = occurrence->_Children[occurrence->_ChildCount - 1];
+    while (const std::uint32_t count = childCount(*occurrence))
+      occurrence = occurrence->_Children->Slots()[count - 1];
     VisSGOccurrence* parent = occurrence->_Parent;
     const bool last = occurrence == &top;
     Free(*occurrence);
     if (last) return;
-    --parent->_ChildCount;
+    --parent->_Children->_Count;
     occurrence = parent;
   }
 }
@@ -200,7 +218,7 @@ void VisSGOccurrenceTree::Free(VisSGOccurrence& occurrence) noexcept {
   if (occurrence._Node) DestroyNode(occurrence);
   VisSGShownRep& shown = *occurrence._Shown;
   unlinkFromRep(occurrence);
-  delete[] occurrence._Children;
+  ::operator delete(occurrence._Children);
   occurrence.~VisSGOccurrence();
   _Occurrences.Release(&occurrence);
   if (!shown._FirstOccurrence) Drop(shown);
@@ -218,6 +236,7 @@ void VisSGOccurrenceTree::DestroyNode(VisSGOccurrence& occurrence) noexcept {
   } else {
     unlinkNode(shown, node);
   }
+  if (_Recent._Node == &node) _Recent = {nullptr, nullptr};
   occurrence._Node = nullptr;
   node.~VisSGMaterialisedNode();
   _Nodes.Release(&node);
@@ -245,25 +264,39 @@ void VisSGOccurrenceTree::ClearMarks() {
     VisSGOccurrence* occurrence = pending.back();
     pending.pop_back();
     occurrence->_Mark = 0;
-    pending.insert(pending.end(), occurrence->_Children,
-                   occurrence->_Children + occurrence->_ChildCount);
+    if (VisSGChildOccurrences* children = occurrence->_Children)
+      pending.insert(pending.end(), children->Slots(), children->Slots() + children->_Count);
   }
 }
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::NodeWithFather(KELRep& rep,
                                                          const VisSGOccurrenceNode* father) const {
   const VisSGShownRep* shown = Find(rep);
-  const VisSGPayloadEntry* first = shown ? shown->_Entry._Payloads._First : nullptr;
+  return shown ? NodeUnder(*shown, father) : nullptr;
+}
+
+// A walk asks for a rep's nodes in the order it made them: the node after the
+// one answered last is tried before the index, and is read in memory order.
+VisSGOccurrenceNode* VisSGOccurrenceTree::NodeUnder(const VisSGShownRep& shown,
+                                                    const VisSGOccurrenceNode* father) const {
+  const VisSGPayloadEntry* first = shown._Entry._Payloads._First;
   if (!first) return nullptr;
   if (!first->_Next) return first->_Node->_Parent == father ? first->_Node : nullptr;
-  auto* node = static_cast<VisSGMaterialisedNode*>(_NodeIndex.Find(shown, father));
-  return node ? &node->_Node : nullptr;
+  VisSGMaterialisedNode* node = nullptr;
+  if (_Recent._Shown == &shown && _Recent._Node->_Next &&
+      _Recent._Node->_Next->_Node._Parent == father)
+    node = _Recent._Node->_Next;
+  else
+    node = static_cast<VisSGMaterialisedNode*>(_NodeIndex.Find(&shown, father));
+  if (!node) return nullptr;
+  _Recent = {&shown, node};
+  return &node->_Node;
 }
 
 VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode& father,
                                                       KELRep& rep) {
   VisSGShownRep* shown = Find(rep);
-  if (!shown || NodeWithFather(rep, &father)) return nullptr;
+  if (!shown || NodeUnder(*shown, &father)) return nullptr;
   for (VisSGOccurrence* occurrence = shown->_FirstWithoutNode; occurrence;
        occurrence = occurrence->_NextOfRep) {
     if (occurrence->_Node) continue;
@@ -271,7 +304,7 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode&
     if (nodeOf(fatherOccurrence) != &father) continue;
     if (occurrence->_Parent != fatherOccurrence)
       occurrence = ChildWithoutNode(*fatherOccurrence, *shown, occurrence);
-    return &Materialise(*occurrence)._Node;
+    return &Materialise(*occurrence, fatherOccurrence)._Node;
   }
   return nullptr;
 }
@@ -281,20 +314,21 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode&
 VisSGOccurrence* VisSGOccurrenceTree::ChildWithoutNode(const VisSGOccurrence& father,
                                                        const VisSGShownRep& shown,
                                                        VisSGOccurrence* otherwise) {
-  if (father._ChildCount > kDirectChildrenLooked) return otherwise;
-  for (std::uint32_t index = 0; index < father._ChildCount; ++index) {
-    VisSGOccurrence* child = father._Children[index];
+  const std::uint32_t count = childCount(father);
+  if (count > kDirectChildrenLooked) return otherwise;
+  for (std::uint32_t index = 0; index < count; ++index) {
+    VisSGOccurrence* child = father._Children->Slots()[index];
     if (child->_Shown == &shown && !child->_Node) return child;
   }
   return otherwise;
 }
 
-VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurrence) {
+VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurrence,
+                                                        VisSGOccurrence* fatherOccurrence) {
   // Everything that may fail comes first: the rep's first node and this one
   // may enter the index; the sons adopted below only change their keys.
   _NodeIndex.Reserve(_NodeIndex.Size() + 2);
   void* block = _Nodes.Acquire();
-  VisSGOccurrence* const fatherOccurrence = fatherOf(occurrence);
   auto* node = new (block) VisSGMaterialisedNode(nodeOf(fatherOccurrence));
 
   // The levels between here and the father lose the open nodes below this
@@ -325,8 +359,9 @@ VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurre
 // The nodes below `occurrence` that hung under its father node now hang
 // under `node`: only levels with open nodes are visited.
 void VisSGOccurrenceTree::Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node) {
-  for (std::uint32_t index = 0; index < occurrence._ChildCount; ++index) {
-    VisSGOccurrence& child = *occurrence._Children[index];
+  const std::uint32_t count = childCount(occurrence);
+  for (std::uint32_t index = 0; index < count; ++index) {
+    VisSGOccurrence& child = *occurrence._Children->Slots()[index];
     if (VisSGMaterialisedNode* son = child._Node) {
       VisSGShownRep& shown = *child._Shown;
       if (hasSeveralNodes(shown)) {
@@ -347,21 +382,22 @@ std::vector<VisSGOccurrenceNode*> VisSGOccurrenceTree::Nodes() const {
     const VisSGOccurrence* occurrence = pending.back();
     pending.pop_back();
     if (occurrence->_Node) nodes.push_back(&occurrence->_Node->_Node);
-    for (std::uint32_t index = occurrence->_ChildCount; index-- > 0;)
-      pending.push_back(occurrence->_Children[index]);
+    for (std::uint32_t index = childCount(*occurrence); index-- > 0;)
+      pending.push_back(occurrence->_Children->Slots()[index]);
   }
   return nodes;
 }
 
 void VisSGOccurrenceTree::Reserve(VisSGOccurrence& occurrence, std::uint32_t more) {
-  const std::uint32_t needed = occurrence._ChildCount + more;
-  if (needed <= occurrence._ChildCapacity) return;
-  const std::uint32_t capacity = std::max(needed, 2 * occurrence._ChildCapacity);
-  auto* grown = new VisSGOccurrence*[capacity];
-  std::copy(occurrence._Children, occurrence._Children + occurrence._ChildCount, grown);
-  delete[] occurrence._Children;
+  VisSGChildOccurrences* const children = occurrence._Children;
+  const std::uint32_t count = childCount(occurrence);
+  const std::uint32_t capacity = children ? children->_Capacity : 0;
+  if (count + more <= capacity) return;
+  VisSGChildOccurrences* grown = newChildren(std::max(count + more, 2 * capacity));
+  if (children) std::copy(children->Slots(), children->Slots() + count, grown->Slots());
+  grown->_Count = count;
+  ::operator delete(children);
   occurrence._Children = grown;
-  occurrence._ChildCapacity = capacity;
 }
 
 std::unique_ptr<VisSGOccurrenceTree::Insertion> VisSGOccurrenceTree::PrepareInsertion(
@@ -384,17 +420,18 @@ VisSGOccurrenceTree::Insertion::~Insertion() {
 
 // The new occurrences have no node: no count of open nodes changes.
 void VisSGOccurrenceTree::Insertion::Commit() noexcept {
+  _Committed = true;
   const auto count = static_cast<std::uint32_t>(_Count);
+  if (!count) return;
   auto top = _Tops.begin();
   for (VisSGOccurrence* at = _Father._FirstOccurrence; at; at = at->_NextOfRep) {
-    VisSGOccurrence** slot = at->_Children + _Index;
-    std::copy_backward(slot, at->_Children + at->_ChildCount,
-                       at->_Children + at->_ChildCount + count);
-    std::copy(top, top + _Count, slot);
+    VisSGChildOccurrences& children = *at->_Children;
+    VisSGOccurrence** const slots = children.Slots();
+    std::copy_backward(slots + _Index, slots + children._Count, slots + children._Count + count);
+    std::copy(top, top + _Count, slots + _Index);
     top += _Count;
-    at->_ChildCount += count;
+    children._Count += count;
   }
-  _Committed = true;
 }
 
 // Each occurrence leaves its parent before it is destroyed, so that what the
@@ -402,10 +439,11 @@ void VisSGOccurrenceTree::Insertion::Commit() noexcept {
 void VisSGOccurrenceTree::Hide(VisSGShownRep& father, int index, int count) noexcept {
   for (VisSGOccurrence* at = father._FirstOccurrence; at; at = at->_NextOfRep) {
     for (int k = count; k-- > 0;) {
-      VisSGOccurrence** slot = at->_Children + index + k;
+      VisSGChildOccurrences& children = *at->_Children;
+      VisSGOccurrence** const slot = children.Slots() + index + k;
       VisSGOccurrence& top = **slot;
-      std::copy(slot + 1, at->_Children + at->_ChildCount, slot);
-      --at->_ChildCount;
+      std::copy(slot + 1, children.Slots() + children._Count, slot);
+      --children._Count;
       const std::uint32_t leaving = top._Node ? 1 : top._OpenNodes;
       for (VisSGOccurrence* ancestor = at; leaving && ancestor && !ancestor->_Node;
            ancestor = ancestor->_Parent)

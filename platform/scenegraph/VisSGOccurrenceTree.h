@@ -123,7 +123,11 @@ class VisSGOccurrenceTree {
   void Destroy(VisSGOccurrence& top) noexcept;
   void Free(VisSGOccurrence& occurrence) noexcept;
   void DestroyNode(VisSGOccurrence& occurrence) noexcept;
-  VisSGMaterialisedNode& Materialise(VisSGOccurrence& occurrence);
+  VisSGOccurrenceNode* NodeUnder(const VisSGShownRep& shown,
+                                 const VisSGOccurrenceNode* father) const;
+  // `fatherOccurrence` is the occurrence's father's (fatherOf).
+  VisSGMaterialisedNode& Materialise(VisSGOccurrence& occurrence,
+                                     VisSGOccurrence* fatherOccurrence);
   void Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node);
   static VisSGOccurrence* ChildWithoutNode(const VisSGOccurrence& father,
                                            const VisSGShownRep& shown, VisSGOccurrence* otherwise);
@@ -138,6 +142,13 @@ class VisSGOccurrenceTree {
   // (record, father node) to the rep's node there, for the reps with more
   // than one node; a rep with one node is answered by its payload list.
   VisSGPointerPairIndex _NodeIndex;
+  // The node that NodeUnder answered last for a rep with several nodes: a
+  // look-up cache, which changes no answer (a rep has one node per father).
+  struct RecentNode {
+    const VisSGShownRep* _Shown;
+    VisSGMaterialisedNode* _Node;
+  };
+  mutable RecentNode _Recent = {nullptr, nullptr};
   VisSGOccurrence* _Root = nullptr;
   std::uint32_t _Epoch = 0;  // of FatherNodes' marks
 };

@@ -43,12 +43,14 @@ class VisSGPointerPairIndex {
   };
 
   std::size_t SlotOf(const void* first, const void* second) const {
-    // Fibonacci hashing of both addresses: the product's top bits spread the
-    // allocator's regular addresses over the table.
-    const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(first) ^
-                                 (reinterpret_cast<std::uintptr_t>(second) >> 4) * 31) *
-                                std::uint64_t{0x9E3779B97F4A7C15};
-    return static_cast<std::size_t>(mixed >> _Shift);
+    // The first address spread by Fibonacci hashing (the product's top bits),
+    // the second added as it is: keys whose second addresses follow each
+    // other, as the nodes of a pool made in walk order do, lie in the table
+    // in that order, so that a walk reads it forward instead of at random.
+    const std::uint64_t spread =
+        (reinterpret_cast<std::uintptr_t>(first) * std::uint64_t{0x9E3779B97F4A7C15}) >> _Shift;
+    return static_cast<std::size_t>(spread + (reinterpret_cast<std::uintptr_t>(second) >> 3)) &
+           _Mask;
   }
   void Place(const Entry& entry) noexcept;
 

@@ -324,4 +324,40 @@ TEST(OccurrenceTreeEdit, ARepsNodesAreFoundUnderTheirFathersAsTheyComeGoAndMove)
   EXPECT_EQ(shapeOf(observer, reps, *r), "X(S) B(S)");
 }
 
+// S keeps two nodes after the one found last went with A; that node's storage
+// then serves Y's first node, followed by Y's node under Q. S is answered by
+// its own nodes only.
+TEST(OccurrenceTreeEdit, ARepIsAnsweredByItsOwnNodesOnlyAfterTheOneFoundLastWent) {
+  NamedReps reps;
+  KELRep* s = reps.Make("S");
+  KELRep* y = reps.Make("Y");
+  KELRep* r = reps.Make("R", {reps.Make("A", {s}), reps.Make("B", {s}), reps.Make("C", {s}),
+                              reps.Make("P", {y}), reps.Make("Q", {y})});
+  VisSGObserver observer(*r);
+  VisSGOccurrenceNode* root = observer.GetRootNode();
+  std::vector<VisSGOccurrenceNode*> fathers, belowFathers;
+  for (int index = 0; index < 3; ++index) {
+    fathers.push_back(
+        observer.CreateNewNodeForRep(*root, *r->GetChildren()->_Reps[index], nullptr));
+    belowFathers.push_back(observer.CreateNewNodeForRep(*fathers.back(), *s, nullptr));
+  }
+  ASSERT_EQ(observer.FindNodeWithFather(*s, fathers[0]), belowFathers[0]);
+
+  ASSERT_EQ(r->RemoveChild(0), KELRepEditResult::Done);
+  KELRep& p = *r->GetChildren()->_Reps[2];
+  KELRep& q = *r->GetChildren()->_Reps[3];
+  VisSGOccurrenceNode* belowP =
+      observer.CreateNewNodeForRep(*observer.CreateNewNodeForRep(*root, p, nullptr), *y, nullptr);
+  VisSGOccurrenceNode* qNode = observer.CreateNewNodeForRep(*root, q, nullptr);
+  VisSGOccurrenceNode* belowQ = observer.CreateNewNodeForRep(*qNode, *y, nullptr);
+  ASSERT_NE(belowP, nullptr);
+  ASSERT_NE(belowQ, nullptr);
+
+  EXPECT_EQ(observer.FindNodeWithFather(*s, qNode), nullptr);
+  EXPECT_EQ(observer.FindNodeWithFather(*s, fathers[1]), belowFathers[1]);
+  EXPECT_EQ(observer.FindNodeWithFather(*s, fathers[2]), belowFathers[2]);
+  EXPECT_EQ(observer.FindNodeWithFather(*y, qNode), belowQ);
+  EXPECT_EQ(shapeOf(observer, reps, *r), "B(S) C(S) P(Y) Q(Y)");
+}
+
 }  // namespace
