@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "KELRep.h"
 #include "VisSGObserver.h"
@@ -82,6 +83,24 @@ void unlinkFromRep(VisSGOccurrence& occurrence) {
     next->_PreviousOfRep = previous;
   else if (&occurrence != first)
     first->_PreviousOfRep = previous;
+}
+
+// Whether `first` comes no later than `second` in their rep's shown order:
+// both are followed at once, so the cost is that of the shorter answer.
+bool comesFirst(const VisSGOccurrence* first, const VisSGOccurrence* second) {
+  for (const VisSGOccurrence *fromFirst = first, *fromSecond = second;;) {
+    if (fromFirst == second || !fromSecond) return true;
+    if (fromSecond == first || !fromFirst) return false;
+    fromFirst = fromFirst->_NextOfRep;
+    fromSecond = fromSecond->_NextOfRep;
+  }
+}
+
+// `occurrence` has just lost its node: the rep's first occurrence without
+// node stays a lower bound.
+void lostNode(VisSGOccurrence& occurrence) {
+  VisSGOccurrence*& first = occurrence._Shown->_FirstWithoutNode;
+  if (!first || comesFirst(&occurrence, first)) first = &occurrence;
 }
 
 std::uint32_t childCount(const VisSGOccurrence& occurrence) {
@@ -297,14 +316,24 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode&
                                                       KELRep& rep) {
   VisSGShownRep* shown = Find(rep);
   if (!shown || NodeUnder(*shown, &father)) return nullptr;
-  for (VisSGOccurrence* occurrence = shown->_FirstWithoutNode; occurrence;
+  VisSGOccurrence* fatherOccurrence = nullptr;
+  VisSGOccurrence* occurrence = FirstWithoutNodeUnder(*shown, &father, fatherOccurrence);
+  return occurrence ? &Materialise(*occurrence, fatherOccurrence)._Node : nullptr;
+}
+
+// The occurrence that a node of the rep under `father` goes to, and the
+// father node's occurrence; null when the rep has none without node there.
+VisSGOccurrence* VisSGOccurrenceTree::FirstWithoutNodeUnder(const VisSGShownRep& shown,
+                                                            const VisSGOccurrenceNode* father,
+                                                            VisSGOccurrence*& fatherOccurrence) {
+  for (VisSGOccurrence* occurrence = shown._FirstWithoutNode; occurrence;
        occurrence = occurrence->_NextOfRep) {
     if (occurrence->_Node) continue;
-    VisSGOccurrence* fatherOccurrence = fatherOf(*occurrence);
-    if (nodeOf(fatherOccurrence) != &father) continue;
+    fatherOccurrence = fatherOf(*occurrence);
+    if (nodeOf(fatherOccurrence) != father) continue;
     if (occurrence->_Parent != fatherOccurrence)
-      occurrence = ChildWithoutNode(*fatherOccurrence, *shown, occurrence);
-    return &Materialise(*occurrence, fatherOccurrence)._Node;
+      occurrence = ChildWithoutNode(*fatherOccurrence, shown, occurrence);
+    return occurrence;
   }
   return nullptr;
 }
@@ -357,13 +386,22 @@ VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurre
 }
 
 // The nodes below `occurrence` that hung under its father node now hang
-// under `node`: only levels with open nodes are visited.
+// under `node`, except a son whose rep has another occurrence without node
+// under that father, outside `node`'s occurrence: it goes there instead and
+// stays, as it stands for all of its rep's occurrences there. Only levels
+// with open nodes are visited.
 void VisSGOccurrenceTree::Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node) {
   const std::uint32_t count = childCount(occurrence);
   for (std::uint32_t index = 0; index < count; ++index) {
     VisSGOccurrence& child = *occurrence._Children->Slots()[index];
     if (VisSGMaterialisedNode* son = child._Node) {
       VisSGShownRep& shown = *child._Shown;
+      VisSGOccurrence* fatherOccurrence = nullptr;
+      VisSGOccurrence* other = FirstWithoutNodeUnder(shown, son->_Node._Parent, fatherOccurrence);
+      if (other) {
+        SwapSon(child, *other, fatherOccurrence, node);
+        continue;
+      }
       if (hasSeveralNodes(shown)) {
         _NodeIndex.Erase(&shown, son->_Node._Parent);
         _NodeIndex.Insert(&shown, &node, son);
@@ -372,6 +410,36 @@ void VisSGOccurrenceTree::Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode
     } else if (child._OpenNodes) {
       Adopt(child, node);
     }
+  }
+}
+
+// The son at `from` and the nodes below it change places with the nodes
+// below `to`, an occurrence of the same rep without node whose father node
+// is the son's: the son keeps its father, features and index key, and the
+// nodes that hung below `to` under that father are adopted as `node`'s sons
+// in turn. Nothing is allocated.
+void VisSGOccurrenceTree::SwapSon(VisSGOccurrence& from, VisSGOccurrence& to,
+                                  VisSGOccurrence* fatherOccurrence, VisSGOccurrenceNode& node) {
+  const std::uint32_t open = to._OpenNodes;
+  for (VisSGOccurrence* level = from._Parent; !level->_Node; level = level->_Parent)
+    level->_OpenNodes = level->_OpenNodes + open - 1;
+  for (VisSGOccurrence* level = to._Parent; level != fatherOccurrence; level = level->_Parent)
+    level->_OpenNodes = level->_OpenNodes - open + 1;
+  SwapNodes(from, to);
+  if (open) Adopt(from, node);
+}
+
+// The two occurrences are of one rep, so their subtrees have one shape.
+void VisSGOccurrenceTree::SwapNodes(VisSGOccurrence& first, VisSGOccurrence& second) {
+  std::swap(first._Node, second._Node);
+  std::swap(first._OpenNodes, second._OpenNodes);
+  if (!first._Node && second._Node) lostNode(first);
+  if (!second._Node && first._Node) lostNode(second);
+  const std::uint32_t count = childCount(first);
+  for (std::uint32_t index = 0; index < count; ++index) {
+    VisSGOccurrence& one = *first._Children->Slots()[index];
+    VisSGOccurrence& other = *second._Children->Slots()[index];
+    if (one._Node || one._OpenNodes || other._Node || other._OpenNodes) SwapNodes(one, other);
   }
 }
 

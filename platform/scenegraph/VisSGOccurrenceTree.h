@@ -20,24 +20,24 @@ class VisSGOccurrenceNode;
 // always follow that rule, also when a node is materialised between a node
 // and its former father.
 //
-// A rep has at most one node under one father node. Where it occurs more
-// than once under one father node (a child listed twice, or in several
-// places below reps without nodes), those occurrences share that one node:
-// FindNodeWithFather answers it, and CreateNewNodeForRep makes a node only
-// where the rep has none under that father. It materialises an occurrence
-// right below the father's occurrence if the rep has one without node there
-// (looked for among the first kDirectChildrenLooked children only), else the
-// first of the rep's occurrences without node under that father, in the
-// order they were shown (tree order, an edit's new occurrences last).
+// A rep has at most one node under one father node, and that node stands
+// for every occurrence of the rep there (a child listed twice, or in several
+// places below reps without nodes): FindNodeWithFather answers it, and
+// CreateNewNodeForRep makes a node only where the rep has none under that
+// father. It materialises an occurrence right below the father's occurrence
+// if the rep has one without node there (looked for among the first
+// kDirectChildrenLooked children only), else the first of the rep's
+// occurrences without node under that father, in the order they were shown
+// (tree order, an edit's new occurrences last).
 //
-// Notifying an unchanged rep again finds every node it made and makes none,
-// as long as no node that a walk makes is adopted by a node that the same
-// walk makes later between it and its father: a node right below its father
-// never is, and without edits the first occurrence in tree order is the one
-// the walk is on, whose levels between have no stickers. After an edit, a
-// rep reached only through levels without node may get its node on another
-// path than the walk's, below a rep that the walk then materialises; the
-// next notification then makes one node more for the path it walks.
+// A node made between a node and its father takes it as a son, unless the
+// son's rep still has an occurrence without node under the old father
+// (chosen as above): the son then goes there and keeps its father, features
+// and index key; the nodes below it change places with those below that
+// occurrence, and those that hung there under the old father are taken by
+// the new node by the same rule. So notifying an unchanged rep again finds
+// every node it made and makes none, also where its node was first put on
+// another path than the walk's.
 //
 // Records, occurrences and nodes live in pools, addressed by pointer. The
 // tree holds one reference on every rep it shows and links its record of
@@ -128,7 +128,13 @@ class VisSGOccurrenceTree {
   // `fatherOccurrence` is the occurrence's father's (fatherOf).
   VisSGMaterialisedNode& Materialise(VisSGOccurrence& occurrence,
                                      VisSGOccurrence* fatherOccurrence);
+  static VisSGOccurrence* FirstWithoutNodeUnder(const VisSGShownRep& shown,
+                                                const VisSGOccurrenceNode* father,
+                                                VisSGOccurrence*& fatherOccurrence);
   void Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node);
+  void SwapSon(VisSGOccurrence& from, VisSGOccurrence& to, VisSGOccurrence* fatherOccurrence,
+               VisSGOccurrenceNode& node);
+  static void SwapNodes(VisSGOccurrence& first, VisSGOccurrence& second);
   static VisSGOccurrence* ChildWithoutNode(const VisSGOccurrence& father,
                                            const VisSGShownRep& shown, VisSGOccurrence* otherwise);
   void Reserve(VisSGOccurrence& occurrence, std::uint32_t more);

@@ -1,7 +1,6 @@
 #include "StickerModel.h"
 
 #include <algorithm>
-#include <set>
 
 namespace {
 // As many children of the father as node creation looks through.
@@ -68,32 +67,6 @@ int StickerModel::FatherNode(int observer, int occurrence) const {
   int ancestor = occurrences[occurrence].parent;
   while (ancestor >= 0 && !occurrences[ancestor].hasNode) ancestor = occurrences[ancestor].parent;
   return ancestor;
-}
-
-bool StickerModel::ReachesRepShownOutOfTreeOrder(int rep) const {
-  std::vector<bool> reached(_Reps.size(), false);
-  std::vector<int> pending{rep};
-  while (!pending.empty()) {
-    const int next = pending.back();
-    pending.pop_back();
-    if (reached[next]) continue;
-    reached[next] = true;
-    for (int child : _Reps[next].children) {
-      if (child < 0) break;
-      pending.push_back(child);
-    }
-  }
-  for (std::size_t observer = 0; observer < _Observers.size(); ++observer) {
-    const Observer& tree = _Observers[observer];
-    for (std::size_t each = 0; each < tree.occurrencesOfRep.size(); ++each) {
-      const std::vector<int>& shown = tree.occurrencesOfRep[each];
-      if (!reached[each] || std::is_sorted(shown.begin(), shown.end())) continue;
-      std::set<int> fathers;
-      for (int occurrence : shown)
-        if (!fathers.insert(FatherNode(static_cast<int>(observer), occurrence)).second) return true;
-    }
-  }
-  return false;
 }
 
 PlannedList StickerModel::Stack(int feature) const {
@@ -427,30 +400,100 @@ int StickerModel::NodeWithFather(const Observer& observer, int rep, int father) 
   return -1;
 }
 
-int StickerModel::Materialise(int observer, int father, int rep, unsigned int flags) {
-  Observer& seen = _Observers[observer];
-  if (NodeWithFather(seen, rep, father) >= 0) return -1;
+int StickerModel::WithoutNodeUnder(int observer, int father, int rep) const {
+  const Observer& seen = _Observers[observer];
   for (int occurrence : seen.occurrencesOfRep[rep]) {
     if (seen.occurrences[occurrence].hasNode || FatherNode(observer, occurrence) != father)
       continue;
     // One right below the father, if the first few children hold one.
     if (seen.occurrences[occurrence].parent != father) {
-      std::vector<int> children;
-      for (int at = father + 1; at < static_cast<int>(seen.occurrences.size()); ++at)
-        if (seen.occurrences[at].parent == father) children.push_back(at);
+      const std::vector<int> children = Children(seen, father);
       if (children.size() <= kDirectChildrenLooked)
         for (int child : children)
-          if (seen.occurrences[child].rep == rep && !seen.occurrences[child].hasNode) {
-            occurrence = child;
-            break;
-          }
+          if (seen.occurrences[child].rep == rep && !seen.occurrences[child].hasNode) return child;
     }
-    seen.occurrences[occurrence].hasNode = true;
-    seen.occurrences[occurrence].flags = flags;
-    seen.payloads[rep].push_back(occurrence);
     return occurrence;
   }
   return -1;
+}
+
+int StickerModel::Materialise(int observer, int father, int rep, unsigned int flags) {
+  Observer& seen = _Observers[observer];
+  if (NodeWithFather(seen, rep, father) >= 0) return -1;
+  const int occurrence = WithoutNodeUnder(observer, father, rep);
+  if (occurrence < 0) return -1;
+  seen.occurrences[occurrence].hasNode = true;
+  seen.occurrences[occurrence].flags = flags;
+  seen.payloads[rep].push_back(occurrence);
+  KeepUnderFather(observer, father, occurrence);
+  return occurrence;
+}
+
+// A son stays under `father` where its rep has another occurrence there
+// without node: it changes places, with what lies below, with what lies
+// below that one, and the nodes that come below `top` so are sons too.
+void StickerModel::KeepUnderFather(int observer, int father, int top) {
+  Observer& seen = _Observers[observer];
+  std::vector<int> sons;
+  for (int below = top + 1; below < static_cast<int>(seen.occurrences.size()); ++below) {
+    if (!seen.occurrences[below].hasNode || !IsBelow(seen, below, top)) continue;
+    int between = seen.occurrences[below].parent;
+    while (between != top && !seen.occurrences[between].hasNode)
+      between = seen.occurrences[between].parent;
+    if (between == top) sons.push_back(below);
+  }
+  for (int son : sons) {
+    const int other = WithoutNodeUnder(observer, father, seen.occurrences[son].rep);
+    if (other < 0) continue;
+    SwapNodes(seen, son, other);
+    KeepUnderFather(observer, father, son);
+  }
+}
+
+std::vector<int> StickerModel::Children(const Observer& observer, int occurrence) {
+  std::vector<int> children;
+  for (int at = occurrence + 1; at < static_cast<int>(observer.occurrences.size()); ++at)
+    if (observer.occurrences[at].parent == occurrence) children.push_back(at);
+  return children;
+}
+
+bool StickerModel::IsBelow(const Observer& observer, int occurrence, int ancestor) {
+  for (int at = observer.occurrences[occurrence].parent; at >= 0;
+       at = observer.occurrences[at].parent)
+    if (at == ancestor) return true;
+  return false;
+}
+
+// The nodes of `first`'s subtree and of `second`'s, an occurrence of the
+// same rep, change places: features and every record of them follow.
+void StickerModel::SwapNodes(Observer& observer, int first, int second) {
+  Occurrence& one = observer.occurrences[first];
+  Occurrence& other = observer.occurrences[second];
+  if (one.hasNode || other.hasNode) {
+    std::swap(one.hasNode, other.hasNode);
+    std::swap(one.flags, other.flags);
+    std::swap(one.feature, other.feature);
+    for (const int at : {first, second})
+      if (observer.occurrences[at].feature >= 0)
+        _Features[observer.occurrences[at].feature].occurrence = at;
+    const auto swapped = [first, second](int& occurrence) {
+      if (occurrence == first)
+        occurrence = second;
+      else if (occurrence == second)
+        occurrence = first;
+    };
+    std::for_each(observer.payloads[one.rep].begin(), observer.payloads[one.rep].end(), swapped);
+    for (Creation& creation : observer.creations) {
+      swapped(creation.father);
+      swapped(creation.result);
+    }
+    for (std::vector<int>* records : {&observer.notifications, &observer.reached, &observer.stops})
+      std::for_each(records->begin(), records->end(), swapped);
+  }
+  const std::vector<int> firsts = Children(observer, first);
+  const std::vector<int> seconds = Children(observer, second);
+  for (std::size_t index = 0; index < firsts.size(); ++index)
+    SwapNodes(observer, firsts[index], seconds[index]);
 }
 
 int StickerModel::CreateNewNodeForRep(int observer, int father, int rep) {

@@ -18,7 +18,12 @@
 // occurrences, its node under a father is the one occurrence with a node
 // there, and a new node goes, only while the rep has no node there, to an
 // occurrence without node right below the father (among its first 64
-// children), else to the first occurrence without one there.
+// children), else to the first occurrence without one there. A node made
+// between a node and its father takes it as a son, unless the son's rep has
+// another occurrence there without node: a node stands for every occurrence
+// of its rep under its father, so the son and what lies below it change
+// places with what lies below that occurrence, and the nodes that hung
+// there under the father are taken as sons by the same rule.
 class StickerModel {
  public:
   struct Feature {
@@ -81,13 +86,6 @@ class StickerModel {
   // The occurrence whose node is the father of `occurrence`'s node or
   // position, or -1.
   int FatherNode(int observer, int occurrence) const;
-  // Whether a walk from `rep` reaches a rep with two occurrences under one
-  // father node in some observer, shown out of tree order (an edit's new
-  // occurrences come last). Its node may then go to an occurrence off the
-  // walk's path, which a node made later in the same walk adopts: a run that
-  // fails part-way and runs again then leaves a node more than one run does
-  // (see VisSGOccurrenceTree.h), so the road does not fail runs there.
-  bool ReachesRepShownOutOfTreeOrder(int rep) const;
   // What GetStack of the feature must append: its object stickers from last
   // to first, then its father's, up to the root; nulls skipped.
   PlannedList Stack(int feature) const;
@@ -113,7 +111,13 @@ class StickerModel {
   void Follow(int observer, int father, const std::vector<int>& before,
               const std::vector<int>& newIndex);
   int NodeWithFather(const Observer& observer, int rep, int father) const;
+  // The occurrence that a node of `rep` under `father` goes to, or -1.
+  int WithoutNodeUnder(int observer, int father, int rep) const;
   int Materialise(int observer, int father, int rep, unsigned int flags);
+  static std::vector<int> Children(const Observer& observer, int occurrence);
+  static bool IsBelow(const Observer& observer, int occurrence, int ancestor);
+  void SwapNodes(Observer& observer, int first, int second);
+  void KeepUnderFather(int observer, int father, int top);
   int CreateNewNodeForRep(int observer, int father, int rep);
   int FeatureAtOrAbove(int observer, int occurrence) const;
   void EraseFeature(int observer, int occurrence);

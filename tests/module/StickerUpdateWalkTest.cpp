@@ -776,6 +776,16 @@ Holdings holdingsOf(VisSGObserver& observer) {
   return held;
 }
 
+// Updates `rep` twice: the second update changes nothing.
+void expectASecondUpdateChangesNothing(StickerScene& scene, RecordingObserver& observer,
+                                       KELRep* rep) {
+  scene.Update(rep);
+  const Holdings once = holdingsOf(observer);
+  scene.Update(rep);
+  EXPECT_TRUE(holdingsOf(observer) == once) << "nodes, features or stacks changed";
+  scene.ExpectReferencesMatchHolders();
+}
+
 }  // namespace
 
 // A rep under one father node twice (listed twice, and through a rep
@@ -804,6 +814,45 @@ TEST(UpdateWalk, NotifyingAnUnchangedRepAgainChangesNothing) {
     ASSERT_EQ(r->InsertChild(0, a), KELRepEditResult::Done);
   }
   EXPECT_EQ(NodesListedFor(*s, observer).size(), 2u) << "one under R, one under B";
+}
+
+// C is shown below R2 first, then below R, inserted before R2: the walk
+// reaches C below R first, while C's first occurrence without node is the
+// one below R2, which gets a node of its own later in the same walk.
+TEST(UpdateWalk, ARepShownOutOfWalkOrderIsNotMadeTwice) {
+  StickerScene scene;
+  StickerRep* c = scene.Rep("C");
+  c->GiveObjectStickers({scene.Sticker("c")});
+  StickerRep* r2 = scene.Rep("R2", {c});
+  r2->GiveObjectStickers({scene.Sticker("r2")});
+  StickerRep* f = scene.Rep("F", {r2});
+  RecordingObserver& observer = scene.Observe(f);
+  ASSERT_EQ(f->InsertChild(0, scene.Rep("R", {c})), KELRepEditResult::Done);
+
+  expectASecondUpdateChangesNothing(scene, observer, f);
+  EXPECT_EQ(NodesListedFor(*c, observer).size(), 2u) << "one under F, one under R2";
+}
+
+// F lists Q, A and A; A holds C, which holds D. Once Q holds D too and A has
+// stickers, D's node under F goes below A's first occurrence, and A's new
+// node there would take it: it goes to D below Q instead, where the walk
+// from F finds it again.
+TEST(UpdateWalk, ANodeBroughtBelowANewNodeStaysUnderItsFather) {
+  StickerScene scene;
+  StickerRep* d = scene.Rep("D");
+  d->GiveObjectStickers({scene.Sticker("d")});
+  StickerRep* c = scene.Rep("C", {d});
+  c->GiveObjectStickers({scene.Sticker("c")});
+  StickerRep* a = scene.Rep("A", {c});
+  StickerRep* q = scene.Rep("Q");
+  StickerRep* f = scene.Rep("F", {q, a, a});
+  RecordingObserver& observer = scene.Observe(f);
+  scene.Update(f);
+  ASSERT_EQ(q->AddChild(d), KELRepEditResult::Done);
+  a->GiveObjectStickers({scene.Sticker("a")});
+
+  expectASecondUpdateChangesNothing(scene, observer, f);
+  EXPECT_EQ(NodesListedFor(*d, observer).size(), 3u) << "under F, under C under F, under C under A";
 }
 
 // A child added to an observed bag is shown at once: its own notification

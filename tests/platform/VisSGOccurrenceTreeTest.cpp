@@ -287,6 +287,70 @@ TEST(OccurrenceTreeEdit, AnEditFromInsideAHandlersCallIsRefused) {
   EXPECT_EQ(scene.x->_Hook, nullptr);
 }
 
+// F lists R2, then R inserted before it; both hold C, which holds D. C's
+// node under F goes to C below R2, first shown; a node for R2 then leaves it
+// under F, moved with its son and feature to C below R, where the walk from
+// F finds it, and C gets a node of its own below R2.
+TEST(OccurrenceTreeEdit, ANodeUnderAFatherStandsForEveryOccurrenceOfItsRepThere) {
+  NamedReps reps;
+  KELRep* c = reps.Make("C", {reps.Make("D")});
+  KELRep* r2 = reps.Make("R2", {c});
+  KELRep* f = reps.Make("F", {r2});
+  LoggingHandler handler;
+  VisSGObserver observer(*f);
+  observer.RegisterHandler(kFakeId, &handler);
+  ASSERT_EQ(f->InsertChild(0, reps.Make("R", {c})), KELRepEditResult::Done);
+  VisSGOccurrenceNode* root = observer.GetRootNode();
+  VisSGOccurrenceNode* cNode = observer.CreateNewNodeForRep(*root, *c, nullptr);
+  ASSERT_NE(cNode, nullptr);
+  ASSERT_EQ(cNode->AddFeature(new FakeFeature(handler.log)), 1);
+  KELRep& d = *c->GetChildren()->_Reps[0];
+  VisSGOccurrenceNode* dNode = observer.CreateNewNodeForRep(*cNode, d, nullptr);
+  ASSERT_NE(dNode, nullptr);
+
+  VisSGOccurrenceNode* r2Node = observer.CreateNewNodeForRep(*root, *r2, nullptr);
+  ASSERT_NE(r2Node, nullptr);
+  EXPECT_EQ(cNode->_Parent, root);
+  EXPECT_EQ(observer.FindNodeWithFather(*c, root), cNode);
+  EXPECT_NE(cNode->GetFeature(1u << kFakeId), nullptr);
+  EXPECT_EQ(dNode->_Parent, cNode);
+  EXPECT_EQ(observer.FindNodeWithFather(d, cNode), dNode);
+  EXPECT_EQ(observer.FindNodeWithFather(*c, r2Node), nullptr);
+  VisSGOccurrenceNode* belowR2 = observer.CreateNewNodeForRep(*r2Node, *c, nullptr);
+  ASSERT_NE(belowR2, nullptr);
+  EXPECT_NE(belowR2, cNode);
+  EXPECT_EQ(belowR2->_Parent, r2Node);
+  EXPECT_EQ(observer.GetNodes(),
+            (std::vector<VisSGOccurrenceNode*>{root, cNode, dNode, r2Node, belowR2}))
+      << "in depth-first order: C's node and its son are below R";
+  EXPECT_EQ(shapeOf(observer, reps, *f), "R(C(D)) R2(C(D))");
+}
+
+// As above, but D already has a node under F below C below R, where C's node
+// goes: the two change places, and D's node hangs under R2's node now.
+TEST(OccurrenceTreeEdit, ANodeMovedUnderItsFatherChangesPlacesWithTheNodesThere) {
+  NamedReps reps;
+  KELRep* d = reps.Make("D");
+  KELRep* c = reps.Make("C", {d});
+  KELRep* r2 = reps.Make("R2", {c});
+  KELRep* f = reps.Make("F", {r2});
+  VisSGObserver observer(*f);
+  ASSERT_EQ(f->InsertChild(0, reps.Make("R", {c})), KELRepEditResult::Done);
+  VisSGOccurrenceNode* root = observer.GetRootNode();
+  VisSGOccurrenceNode* cNode = observer.CreateNewNodeForRep(*root, *c, nullptr);
+  VisSGOccurrenceNode* dNode = observer.CreateNewNodeForRep(*root, *d, nullptr);
+  ASSERT_NE(cNode, nullptr);
+  ASSERT_NE(dNode, nullptr) << "D below R has no node above it but F's";
+
+  VisSGOccurrenceNode* r2Node = observer.CreateNewNodeForRep(*root, *r2, nullptr);
+  ASSERT_NE(r2Node, nullptr);
+  EXPECT_EQ(observer.FindNodeWithFather(*c, root), cNode);
+  EXPECT_EQ(dNode->_Parent, r2Node);
+  EXPECT_EQ(observer.FindNodeWithFather(*d, r2Node), dNode);
+  EXPECT_EQ(observer.FindNodeWithFather(*d, root), nullptr);
+  EXPECT_EQ(shapeOf(observer, reps, *f), "R(C(D)) R2(C(D))");
+}
+
 }  // namespace
 
 namespace {

@@ -159,7 +159,7 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
 
 std::vector<std::string> RoadDriver::Apply(const OperationPlan& planned) {
   const OperationPlan operation = WithoutDroppedStickers(planned);
-  if (operation.failingAllocation > 0 && !_Model.ReachesRepShownOutOfTreeOrder(operation.rep)) {
+  if (operation.failingAllocation > 0) {
     bool reached = false;
     return ApplyFailing(operation, operation.failingAllocation, reached);
   }
@@ -446,12 +446,8 @@ void RoadDriver::CallBack(const OperationPlan& operation) {
   }
   const bool updating = operation.kind == Kind::Update || notifying;
   // Failing creations are counted over the operation: a nested walk would
-  // shift them. A nested walk is a part of the outer one run whole first,
-  // which may leave a node more where a walk reaches a rep shown out of
-  // tree order (see StickerModel::ReachesRepShownOutOfTreeOrder).
-  if (!updating || operation.creationFailures != 0 ||
-      _Model.ReachesRepShownOutOfTreeOrder(operation.rep))
-    return;
+  // shift them.
+  if (!updating || operation.creationFailures != 0) return;
   _NestedUpdates = true;
   VisSGOccurrenceUpdateContext context;
   context._Observer = &observer;
