@@ -417,7 +417,9 @@ void VisSGOccurrenceTree::Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode
 // below `to`, an occurrence of the same rep without node whose father node
 // is the son's: the son keeps its father, features and index key, and the
 // nodes that hung below `to` under that father are adopted as `node`'s sons
-// in turn. Nothing is allocated.
+// in turn. Nothing is allocated. The chain of swaps ends: each one gives a
+// node to an occurrence outside `node`'s subtree that hung under the old
+// father without node, and takes none back there, so fewer of those are left.
 void VisSGOccurrenceTree::SwapSon(VisSGOccurrence& from, VisSGOccurrence& to,
                                   VisSGOccurrence* fatherOccurrence, VisSGOccurrenceNode& node) {
   const std::uint32_t open = to._OpenNodes;
