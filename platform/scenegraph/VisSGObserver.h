@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "VisSGOccurrenceTree.h"
+#include "VisSGOccurrenceTreeListener.h"
 #include "VisSGOccurrenceUpdateData.h"
 
 class KELRep;
@@ -76,7 +77,7 @@ class VisSGObserver {
 
  private:
   // What the observer's handlers hear of the nodes that go.
-  class NodeDisposal : public VisSGOccurrenceTree::Listener {
+  class NodeDisposal : public VisSGOccurrenceTreeListener {
    public:
     explicit NodeDisposal(VisSGObserver& observer) : _Observer(observer) {}
     void NodeGoing(VisSGOccurrenceNode& node) override { _Observer.NodeGoing(node); }

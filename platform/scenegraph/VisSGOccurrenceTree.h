@@ -7,6 +7,7 @@
 
 #include "VisSGBlockPool.h"
 #include "VisSGOccurrenceRecords.h"
+#include "VisSGOccurrenceTreeListener.h"
 #include "VisSGPointerPairIndex.h"
 
 class KELRep;
@@ -43,21 +44,13 @@ class VisSGOccurrenceNode;
 // tree holds one reference on every rep it shows and links its record of
 // the rep into the rep's hook (made by the first observer to show it, freed
 // by the last). It owns the nodes: whoever owns the tree is told of each
-// node before it goes (Listener), and erases its features then.
+// node before it goes (VisSGOccurrenceTreeListener), and erases its features then.
 class VisSGOccurrenceTree {
  public:
+  friend struct VisSGOccurrenceTreeTestOnlyAccess;
+
   // Children of a father's occurrence that node creation looks through.
   static constexpr std::uint32_t kDirectChildrenLooked = 64;
-
-  class Listener {
-   public:
-    // `node` is about to go; the tree is consistent around it, and nothing
-    // below it is left.
-    virtual void NodeGoing(VisSGOccurrenceNode& node) = 0;
-
-   protected:
-    ~Listener() = default;
-  };
 
   // An insertion that holds everything it needs: Commit makes it visible
   // and cannot fail; destroyed uncommitted, it leaves the tree as it was.
@@ -81,7 +74,7 @@ class VisSGOccurrenceTree {
     bool _Committed = false;
   };
 
-  VisSGOccurrenceTree(VisSGObserver& observer, Listener& listener, KELRep& root);
+  VisSGOccurrenceTree(VisSGObserver& observer, VisSGOccurrenceTreeListener& listener, KELRep& root);
   VisSGOccurrenceTree(const VisSGOccurrenceTree&) = delete;
   VisSGOccurrenceTree& operator=(const VisSGOccurrenceTree&) = delete;
   // Destroys every node, from the bottom up, telling the listener of each.
@@ -141,7 +134,7 @@ class VisSGOccurrenceTree {
   void ClearMarks();
 
   VisSGObserver& _Observer;
-  Listener& _Listener;
+  VisSGOccurrenceTreeListener& _Listener;
   VisSGBlockPool<VisSGShownRep> _Records;
   VisSGBlockPool<VisSGOccurrence> _Occurrences;
   VisSGBlockPool<VisSGMaterialisedNode> _Nodes;
