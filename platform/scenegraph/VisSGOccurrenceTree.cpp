@@ -123,8 +123,8 @@ int visibleChildren(KELRep& rep) {
 
 }  // namespace
 
-VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer, VisSGOccurrenceTreeListener& listener,
-                                         KELRep& root)
+VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer,
+                                         VisSGOccurrenceTreeListener& listener, KELRep& root)
     : _Observer(observer), _Listener(listener) {
   _Root = Show(root, nullptr);
   try {
