@@ -7,30 +7,42 @@
 
 class KELRep;
 struct VisSGOccurrence;
+struct VisSGShownRep;
 
-// A materialised node, with its entry in the rep's payload list. The
-// neighbours in that list are kept here too, so that a node leaves it at
-// once.
-struct VisSGMaterialisedNode {
-  explicit VisSGMaterialisedNode(VisSGOccurrenceNode* father) : _Node(father) {}
-  VisSGOccurrenceNode _Node;
-  VisSGPayloadEntry _Payload{nullptr, &_Node};
-  VisSGMaterialisedNode* _Previous = nullptr;
-  VisSGMaterialisedNode* _Next = nullptr;
+// A node with what the tree keeps of it: its entry in the rep's payload
+// list, which also links the rep's nodes in the order they were made, and
+// the size of its class (the occurrences it stands for; see
+// VisSGOccurrenceTree.h).
+struct VisSGMaterialisedNode : VisSGOccurrenceNode {
+  VisSGMaterialisedNode(VisSGShownRep& shown, VisSGMaterialisedNode* father)
+      : VisSGOccurrenceNode(father), _Shown(&shown) {}
+
+  VisSGMaterialisedNode* Father() const { return static_cast<VisSGMaterialisedNode*>(_Parent); }
+  VisSGMaterialisedNode* NextOfRep() const {
+    return _Payload._Next ? static_cast<VisSGMaterialisedNode*>(_Payload._Next->_Node) : nullptr;
+  }
+
+  VisSGPayloadEntry _Payload{nullptr, this};
+  VisSGMaterialisedNode* _PreviousOfRep = nullptr;
+  VisSGShownRep* _Shown;
+  std::uint32_t _Members = 0;
+  // While a node is made above it: how many of its members moved below the
+  // new node. Zero otherwise.
+  std::uint32_t _Moved = 0;
+  std::uint32_t _Mark = 0;  // of the last FatherNodes or Nodes that met it
 };
 
 // What an occurrence tree keeps for each rep it shows: its entry in the
-// rep's hook, the rep's occurrences in the order they were shown, and its
-// nodes in the order they were made.
+// rep's hook, the rep's occurrences in the order they were shown, and the
+// last of its nodes.
 struct VisSGShownRep {
   VisSGObserverEntry _Entry;
   KELRep* _Rep;
   // The first one's previous is the last one: appending needs no field of
   // its own here.
   VisSGOccurrence* _FirstOccurrence;
-  // No occurrence before it lacks a node: materialising starts here.
-  VisSGOccurrence* _FirstWithoutNode;
   VisSGMaterialisedNode* _LastNode;
+  std::uint32_t _Occurrences;
 };
 
 // The occurrences right below one occurrence: one per visible child of the
@@ -44,17 +56,15 @@ struct VisSGChildOccurrences {
   VisSGOccurrence** Slots() { return reinterpret_cast<VisSGOccurrence**>(this + 1); }
 };
 
-// One path from the root rep to a rep. Its father node is the node of its
-// nearest ancestor that has one.
+// One path from the root rep to a rep.
 struct VisSGOccurrence {
   VisSGShownRep* _Shown;
   VisSGOccurrence* _Parent;          // null at the root
   VisSGChildOccurrences* _Children;  // null while there are none
   VisSGOccurrence* _PreviousOfRep;   // of the first one: the last one
   VisSGOccurrence* _NextOfRep;       // null at the last one
-  VisSGMaterialisedNode* _Node;      // null while not materialised
-  // Without node: the nodes below it whose father node lies above it. A
-  // node made here takes them as sons; none, and nothing below is visited.
-  std::uint32_t _OpenNodes;
-  std::uint32_t _Mark;  // of the last FatherNodes that met it as a father
+  VisSGMaterialisedNode* _Node;      // of its class; null while it has none
+  // Members of a class below it with none in between: a node made or moved
+  // above visits only the levels that have some.
+  std::uint32_t _Sons;
 };

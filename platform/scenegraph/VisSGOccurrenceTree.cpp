@@ -2,22 +2,37 @@
 
 #include <algorithm>
 #include <new>
-#include <utility>
 
 #include "KELRep.h"
 #include "VisSGObserver.h"
 
 namespace {
 
-// The nearest ancestor that has a node: the occurrence of the father node.
-VisSGOccurrence* fatherOf(const VisSGOccurrence& occurrence) {
+// The nearest ancestor that belongs to a class: its node is the father node.
+VisSGOccurrence* fatherMember(const VisSGOccurrence& occurrence) {
   VisSGOccurrence* ancestor = occurrence._Parent;
   while (ancestor && !ancestor->_Node) ancestor = ancestor->_Parent;
   return ancestor;
 }
 
-VisSGOccurrenceNode* nodeOf(const VisSGOccurrence* occurrence) {
-  return occurrence ? &occurrence->_Node->_Node : nullptr;
+VisSGMaterialisedNode* fatherNodeOf(const VisSGOccurrence& occurrence) {
+  if (occurrence._Node) return occurrence._Node->Father();
+  const VisSGOccurrence* member = fatherMember(occurrence);
+  return member ? member->_Node : nullptr;
+}
+
+// The father node of the occurrence's children.
+VisSGMaterialisedNode& nodeForChildren(const VisSGOccurrence& occurrence) {
+  return occurrence._Node ? *occurrence._Node : *fatherMember(occurrence)->_Node;
+}
+
+// The sons counts from `from` up to the nearest member, which counts its
+// sons too.
+void addSons(VisSGOccurrence* from, std::int64_t change) {
+  for (VisSGOccurrence* ancestor = from; ancestor; ancestor = ancestor->_Parent) {
+    ancestor->_Sons = static_cast<std::uint32_t>(ancestor->_Sons + change);
+    if (ancestor->_Node) return;
+  }
 }
 
 bool hasSeveralNodes(const VisSGShownRep& shown) {
@@ -26,28 +41,24 @@ bool hasSeveralNodes(const VisSGShownRep& shown) {
 }
 
 void appendNode(VisSGShownRep& shown, VisSGMaterialisedNode& node) {
-  node._Previous = shown._LastNode;
-  if (shown._LastNode) {
-    shown._LastNode->_Next = &node;
+  node._PreviousOfRep = shown._LastNode;
+  if (shown._LastNode)
     shown._LastNode->_Payload._Next = &node._Payload;
-  } else {
+  else
     shown._Entry._Payloads._First = &node._Payload;
-  }
   shown._LastNode = &node;
 }
 
 void unlinkNode(VisSGShownRep& shown, VisSGMaterialisedNode& node) {
-  VisSGPayloadEntry* const next = node._Next ? &node._Next->_Payload : nullptr;
-  if (node._Previous) {
-    node._Previous->_Next = node._Next;
-    node._Previous->_Payload._Next = next;
-  } else {
-    shown._Entry._Payloads._First = next;
-  }
-  if (node._Next)
-    node._Next->_Previous = node._Previous;
+  VisSGMaterialisedNode* const next = node.NextOfRep();
+  if (node._PreviousOfRep)
+    node._PreviousOfRep->_Payload._Next = node._Payload._Next;
   else
-    shown._LastNode = node._Previous;
+    shown._Entry._Payloads._First = node._Payload._Next;
+  if (next)
+    next->_PreviousOfRep = node._PreviousOfRep;
+  else
+    shown._LastNode = node._PreviousOfRep;
 }
 
 void linkToRep(VisSGOccurrence& occurrence) {
@@ -62,16 +73,11 @@ void linkToRep(VisSGOccurrence& occurrence) {
     occurrence._PreviousOfRep = &occurrence;
     shown._FirstOccurrence = &occurrence;
   }
-  if (!shown._FirstWithoutNode) shown._FirstWithoutNode = &occurrence;
+  ++shown._Occurrences;
 }
 
 void unlinkFromRep(VisSGOccurrence& occurrence) {
   VisSGShownRep& shown = *occurrence._Shown;
-  if (shown._FirstWithoutNode == &occurrence) {
-    VisSGOccurrence* later = occurrence._NextOfRep;
-    while (later && later->_Node) later = later->_NextOfRep;
-    shown._FirstWithoutNode = later;
-  }
   VisSGOccurrence* const next = occurrence._NextOfRep;
   VisSGOccurrence* const previous = occurrence._PreviousOfRep;
   VisSGOccurrence* const first = shown._FirstOccurrence;
@@ -83,28 +89,15 @@ void unlinkFromRep(VisSGOccurrence& occurrence) {
     next->_PreviousOfRep = previous;
   else if (&occurrence != first)
     first->_PreviousOfRep = previous;
-}
-
-// Whether `first` comes no later than `second` in their rep's shown order:
-// both are followed at once, so the cost is that of the shorter answer.
-bool comesFirst(const VisSGOccurrence* first, const VisSGOccurrence* second) {
-  for (const VisSGOccurrence *fromFirst = first, *fromSecond = second;;) {
-    if (fromFirst == second || !fromSecond) return true;
-    if (fromSecond == first || !fromFirst) return false;
-    fromFirst = fromFirst->_NextOfRep;
-    fromSecond = fromSecond->_NextOfRep;
-  }
-}
-
-// `occurrence` has just lost its node: the rep's first occurrence without
-// node stays a lower bound.
-void lostNode(VisSGOccurrence& occurrence) {
-  VisSGOccurrence*& first = occurrence._Shown->_FirstWithoutNode;
-  if (!first || comesFirst(&occurrence, first)) first = &occurrence;
+  --shown._Occurrences;
 }
 
 std::uint32_t childCount(const VisSGOccurrence& occurrence) {
   return occurrence._Children ? occurrence._Children->_Count : 0;
+}
+
+VisSGOccurrence* const* childrenOf(const VisSGOccurrence& occurrence) {
+  return occurrence._Children ? occurrence._Children->Slots() : nullptr;
 }
 
 // Room for `capacity` children, none there yet; a slot is a pointer.
@@ -121,6 +114,19 @@ int visibleChildren(KELRep& rep) {
   return count;
 }
 
+// The members of one class that lie below `occurrence` with no member in
+// between, appended to `sons`, which has room for them.
+void collectSons(const VisSGOccurrence& occurrence, std::vector<VisSGOccurrence*>& sons) {
+  VisSGOccurrence* const* children = childrenOf(occurrence);
+  for (std::uint32_t index = 0; index < childCount(occurrence); ++index) {
+    VisSGOccurrence* child = children[index];
+    if (child->_Node)
+      sons.push_back(child);
+    else if (child->_Sons)
+      collectSons(*child, sons);
+  }
+}
+
 }  // namespace
 
 VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer,
@@ -128,7 +134,7 @@ VisSGOccurrenceTree::VisSGOccurrenceTree(VisSGObserver& observer,
     : _Observer(observer), _Listener(listener) {
   _Root = Show(root, nullptr);
   try {
-    Materialise(*_Root, nullptr);
+    Join(*_Root, NewNode(*_Root->_Shown, nullptr, _Nodes.Acquire()));
   } catch (...) {
     Destroy(*_Root);
     throw;
@@ -150,7 +156,7 @@ VisSGShownRep* VisSGOccurrenceTree::Find(const KELRep& rep) const {
 VisSGShownRep& VisSGOccurrenceTree::FindOrCreate(KELRep& rep) {
   if (VisSGShownRep* shown = Find(rep)) return *shown;
   auto* shown = new (_Records.Acquire())
-      VisSGShownRep{{nullptr, &_Observer, {nullptr}, nullptr}, &rep, nullptr, nullptr, nullptr};
+      VisSGShownRep{{nullptr, &_Observer, {nullptr}, nullptr}, &rep, nullptr, nullptr, 0};
   shown->_Entry._Record = shown;
   try {
     VisSGOccurrenceHook::Attach(rep, shown->_Entry);
@@ -183,7 +189,7 @@ VisSGOccurrence& VisSGOccurrenceTree::NewOccurrence(KELRep& rep, VisSGOccurrence
     throw;
   }
   auto* occurrence =
-      new (block) VisSGOccurrence{shown, parent, nullptr, nullptr, nullptr, nullptr, 0, 0};
+      new (block) VisSGOccurrence{shown, parent, nullptr, nullptr, nullptr, nullptr, 0};
   linkToRep(*occurrence);
   return *occurrence;
 }
@@ -206,7 +212,8 @@ void VisSGOccurrenceTree::Unfold(VisSGOccurrence& occurrence) {
 }
 
 // A new occurrence of `rep` with everything below it, under `parent` but
-// not yet among its children; a failed allocation leaves nothing of it.
+// not yet among its children and in no class; a failed allocation leaves
+// nothing of it.
 VisSGOccurrence* VisSGOccurrenceTree::Show(KELRep& rep, VisSGOccurrence* parent) {
   VisSGOccurrence& top = NewOccurrence(rep, parent);
   try {
@@ -234,8 +241,12 @@ void VisSGOccurrenceTree::Destroy(VisSGOccurrence& top) noexcept {
   }
 }
 
+// The sons counts above a destroyed subtree are the caller's.
 void VisSGOccurrenceTree::Free(VisSGOccurrence& occurrence) noexcept {
-  if (occurrence._Node) DestroyNode(occurrence);
+  if (VisSGMaterialisedNode* node = occurrence._Node) {
+    occurrence._Node = nullptr;
+    if (--node->_Members == 0) DestroyNode(*node);
+  }
   VisSGShownRep& shown = *occurrence._Shown;
   unlinkFromRep(occurrence);
   ::operator delete(occurrence._Children);
@@ -244,48 +255,57 @@ void VisSGOccurrenceTree::Free(VisSGOccurrence& occurrence) noexcept {
   if (!shown._FirstOccurrence) Drop(shown);
 }
 
-void VisSGOccurrenceTree::DestroyNode(VisSGOccurrence& occurrence) noexcept {
-  VisSGMaterialisedNode& node = *occurrence._Node;
-  _Listener.NodeGoing(node._Node);
-  VisSGShownRep& shown = *occurrence._Shown;
+void VisSGOccurrenceTree::DestroyNode(VisSGMaterialisedNode& node) noexcept {
+  _Listener.NodeGoing(node);
+  VisSGShownRep& shown = *node._Shown;
   if (hasSeveralNodes(shown)) {
-    _NodeIndex.Erase(&shown, node._Node._Parent);
+    _NodeIndex.Erase(&shown, node._Parent);
     unlinkNode(shown, node);
     // A rep left with one node is answered by its payload list alone.
-    if (!hasSeveralNodes(shown)) _NodeIndex.Erase(&shown, shown._LastNode->_Node._Parent);
+    if (!hasSeveralNodes(shown)) _NodeIndex.Erase(&shown, shown._LastNode->_Parent);
   } else {
     unlinkNode(shown, node);
   }
   if (_Recent._Node == &node) _Recent = {nullptr, nullptr};
-  occurrence._Node = nullptr;
   node.~VisSGMaterialisedNode();
   _Nodes.Release(&node);
+}
+
+// The index has room for the rep's first node and this one.
+VisSGMaterialisedNode& VisSGOccurrenceTree::NewNode(VisSGShownRep& shown,
+                                                    VisSGMaterialisedNode* father, void* block) {
+  auto* node = new (block) VisSGMaterialisedNode(shown, father);
+  if (VisSGMaterialisedNode* last = shown._LastNode) {
+    if (!hasSeveralNodes(shown)) _NodeIndex.Insert(&shown, last->_Parent, last);
+    _NodeIndex.Insert(&shown, node->_Parent, node);
+  }
+  appendNode(shown, *node);
+  return *node;
+}
+
+std::uint32_t VisSGOccurrenceTree::NextEpoch() {
+  if (++_Epoch) return _Epoch;
+  std::vector<const VisSGOccurrence*> pending{_Root};
+  while (!pending.empty()) {
+    const VisSGOccurrence* occurrence = pending.back();
+    pending.pop_back();
+    if (occurrence->_Node) occurrence->_Node->_Mark = 0;
+    pending.insert(pending.end(), childrenOf(*occurrence),
+                   childrenOf(*occurrence) + childCount(*occurrence));
+  }
+  return _Epoch = 1;
 }
 
 void VisSGOccurrenceTree::FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) {
   const VisSGShownRep* shown = Find(rep);
   if (!shown) return;
-  if (++_Epoch == 0) {
-    ClearMarks();
-    _Epoch = 1;
-  }
+  const std::uint32_t epoch = NextEpoch();
   for (const VisSGOccurrence* occurrence = shown->_FirstOccurrence; occurrence;
        occurrence = occurrence->_NextOfRep) {
-    VisSGOccurrence* father = fatherOf(*occurrence);
-    if (!father || father->_Mark == _Epoch) continue;
-    father->_Mark = _Epoch;
-    fathers.push_back(nodeOf(father));
-  }
-}
-
-void VisSGOccurrenceTree::ClearMarks() {
-  std::vector<VisSGOccurrence*> pending{_Root};
-  while (!pending.empty()) {
-    VisSGOccurrence* occurrence = pending.back();
-    pending.pop_back();
-    occurrence->_Mark = 0;
-    if (VisSGChildOccurrences* children = occurrence->_Children)
-      pending.insert(pending.end(), children->Slots(), children->Slots() + children->_Count);
+    VisSGMaterialisedNode* father = fatherNodeOf(*occurrence);
+    if (!father || father->_Mark == epoch) continue;
+    father->_Mark = epoch;
+    fathers.push_back(father);
   }
 }
 
@@ -297,164 +317,195 @@ VisSGOccurrenceNode* VisSGOccurrenceTree::NodeWithFather(KELRep& rep,
 
 // A walk asks for a rep's nodes in the order it made them: the node after the
 // one answered last is tried before the index, and is read in memory order.
-VisSGOccurrenceNode* VisSGOccurrenceTree::NodeUnder(const VisSGShownRep& shown,
-                                                    const VisSGOccurrenceNode* father) const {
+VisSGMaterialisedNode* VisSGOccurrenceTree::NodeUnder(const VisSGShownRep& shown,
+                                                      const VisSGOccurrenceNode* father) const {
   const VisSGPayloadEntry* first = shown._Entry._Payloads._First;
   if (!first) return nullptr;
-  if (!first->_Next) return first->_Node->_Parent == father ? first->_Node : nullptr;
+  if (!first->_Next) {
+    auto* only = static_cast<VisSGMaterialisedNode*>(first->_Node);
+    return only->_Parent == father ? only : nullptr;
+  }
   VisSGMaterialisedNode* node = nullptr;
-  if (_Recent._Shown == &shown && _Recent._Node->_Next &&
-      _Recent._Node->_Next->_Node._Parent == father)
-    node = _Recent._Node->_Next;
+  VisSGMaterialisedNode* next = _Recent._Shown == &shown ? _Recent._Node->NextOfRep() : nullptr;
+  if (next && next->_Parent == father)
+    node = next;
   else
     node = static_cast<VisSGMaterialisedNode*>(_NodeIndex.Find(&shown, father));
   if (!node) return nullptr;
   _Recent = {&shown, node};
-  return &node->_Node;
+  return node;
 }
 
-VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(const VisSGOccurrenceNode& father,
-                                                      KELRep& rep) {
+// Everything that may fail comes first: finding the members, room for the
+// sons they take, and the index entries of the rep's first node and this
+// one (moving a node under the new one swaps an entry for another).
+VisSGOccurrenceNode* VisSGOccurrenceTree::Materialise(VisSGOccurrenceNode& father, KELRep& rep) {
   VisSGShownRep* shown = Find(rep);
   if (!shown || NodeUnder(*shown, &father)) return nullptr;
-  VisSGOccurrence* fatherOccurrence = nullptr;
-  VisSGOccurrence* occurrence = FirstWithoutNodeUnder(*shown, &father, fatherOccurrence);
-  return occurrence ? &Materialise(*occurrence, fatherOccurrence)._Node : nullptr;
+  // A father that is none of this tree's nodes has no member here.
+  auto& fatherNode = static_cast<VisSGMaterialisedNode&>(father);
+  FindMembers(*shown, fatherNode);
+  if (_Found.empty()) return nullptr;
+  std::size_t sons = 0;
+  for (const VisSGOccurrence* member : _Found) sons += member->_Sons;
+  _MovedSons.clear();
+  _MovedSons.reserve(sons);
+  _NodeIndex.Reserve(_NodeIndex.Size() + 2);
+  VisSGMaterialisedNode& node = NewNode(*shown, &fatherNode, _Nodes.Acquire());
+  for (VisSGOccurrence* member : _Found) Join(*member, node);
+  if (sons) TakeSons(node);
+  return &node;
 }
 
-// The occurrence that a node of the rep under `father` goes to, and the
-// father node's occurrence; null when the rep has none without node there.
-VisSGOccurrence* VisSGOccurrenceTree::FirstWithoutNodeUnder(const VisSGShownRep& shown,
-                                                            const VisSGOccurrenceNode* father,
-                                                            VisSGOccurrence*& fatherOccurrence) {
-  for (VisSGOccurrence* occurrence = shown._FirstWithoutNode; occurrence;
+// Looking down from the father's members costs what lies below them
+// without class; looking up from the rep's occurrences costs all of them.
+// A rep shown far more often than the father's rep (a part used all over
+// the scene, made a node below one of its placements) is looked for below
+// first, for no more than looking up would cost.
+void VisSGOccurrenceTree::FindMembers(const VisSGShownRep& shown,
+                                      const VisSGMaterialisedNode& father) {
+  _Found.clear();
+  const std::size_t above = shown._Occurrences;
+  if (above > 4 * std::size_t{father._Shown->_Occurrences} + 32 &&
+      FindMembersBelow(shown, father, above))
+    return;
+  _Found.clear();
+  FindMembersAbove(shown, father);
+}
+
+// False when it would look at more than `budget` occurrences.
+bool VisSGOccurrenceTree::FindMembersBelow(const VisSGShownRep& shown,
+                                           const VisSGMaterialisedNode& father,
+                                           std::size_t budget) {
+  _Pending.clear();
+  for (VisSGOccurrence* member = father._Shown->_FirstOccurrence; member;
+       member = member->_NextOfRep) {
+    if (!budget--) return false;
+    if (member->_Node == &father) _Pending.push_back(member);
+    while (!_Pending.empty()) {
+      const VisSGOccurrence* at = _Pending.back();
+      _Pending.pop_back();
+      VisSGOccurrence* const* children = childrenOf(*at);
+      for (std::uint32_t index = 0; index < childCount(*at); ++index) {
+        if (!budget--) return false;
+        VisSGOccurrence* child = children[index];
+        if (child->_Node) continue;
+        if (child->_Shown == &shown)
+          _Found.push_back(child);
+        else if (child->_Children)
+          _Pending.push_back(child);
+      }
+    }
+  }
+  return true;
+}
+
+void VisSGOccurrenceTree::FindMembersAbove(const VisSGShownRep& shown,
+                                           const VisSGMaterialisedNode& father) {
+  for (VisSGOccurrence* occurrence = shown._FirstOccurrence; occurrence;
        occurrence = occurrence->_NextOfRep) {
     if (occurrence->_Node) continue;
-    fatherOccurrence = fatherOf(*occurrence);
-    if (nodeOf(fatherOccurrence) != father) continue;
-    if (occurrence->_Parent != fatherOccurrence)
-      occurrence = ChildWithoutNode(*fatherOccurrence, shown, occurrence);
-    return occurrence;
+    const VisSGOccurrence* member = fatherMember(*occurrence);
+    if (member && member->_Node == &father) _Found.push_back(occurrence);
   }
-  return nullptr;
 }
 
-// An occurrence right below the father's that is the rep's and has no node,
-// else `otherwise`: no node made later can come between it and its father.
-VisSGOccurrence* VisSGOccurrenceTree::ChildWithoutNode(const VisSGOccurrence& father,
-                                                       const VisSGShownRep& shown,
-                                                       VisSGOccurrence* otherwise) {
-  const std::uint32_t count = childCount(father);
-  if (count > kDirectChildrenLooked) return otherwise;
-  for (std::uint32_t index = 0; index < count; ++index) {
-    VisSGOccurrence* child = father._Children->Slots()[index];
-    if (child->_Shown == &shown && !child->_Node) return child;
-  }
-  return otherwise;
+void VisSGOccurrenceTree::Join(VisSGOccurrence& occurrence, VisSGMaterialisedNode& node) noexcept {
+  occurrence._Node = &node;
+  ++node._Members;
+  addSons(occurrence._Parent, 1 - std::int64_t{occurrence._Sons});
 }
 
-VisSGMaterialisedNode& VisSGOccurrenceTree::Materialise(VisSGOccurrence& occurrence,
-                                                        VisSGOccurrence* fatherOccurrence) {
-  // Everything that may fail comes first: the rep's first node and this one
-  // may enter the index; the sons adopted below only change their keys.
-  _NodeIndex.Reserve(_NodeIndex.Size() + 2);
-  void* block = _Nodes.Acquire();
-  auto* node = new (block) VisSGMaterialisedNode(nodeOf(fatherOccurrence));
-
-  // The levels between here and the father lose the open nodes below this
-  // occurrence to the new node, and count the new node instead.
-  const std::uint32_t adopted = occurrence._OpenNodes;
-  for (VisSGOccurrence* ancestor = occurrence._Parent; ancestor != fatherOccurrence;
-       ancestor = ancestor->_Parent)
-    ancestor->_OpenNodes = ancestor->_OpenNodes - adopted + 1;
-  occurrence._Node = node;
-  occurrence._OpenNodes = 0;
-  if (adopted) Adopt(occurrence, node->_Node);
-
-  VisSGShownRep& shown = *occurrence._Shown;
-  if (shown._LastNode) {
-    if (!hasSeveralNodes(shown))
-      _NodeIndex.Insert(&shown, shown._LastNode->_Node._Parent, shown._LastNode);
-    _NodeIndex.Insert(&shown, node->_Node._Parent, node);
-  }
-  appendNode(shown, *node);
-  if (shown._FirstWithoutNode == &occurrence) {
-    VisSGOccurrence* next = occurrence._NextOfRep;
-    while (next && next->_Node) next = next->_NextOfRep;
-    shown._FirstWithoutNode = next;
-  }
-  return *node;
+void VisSGOccurrenceTree::Leave(VisSGOccurrence& occurrence) noexcept {
+  --occurrence._Node->_Members;
+  occurrence._Node = nullptr;
+  addSons(occurrence._Parent, std::int64_t{occurrence._Sons} - 1);
 }
 
-// The nodes below `occurrence` that hung under its father node now hang
-// under `node`, except a son whose rep has another occurrence without node
-// under that father, outside `node`'s occurrence: it goes there instead and
-// stays, as it stands for all of its rep's occurrences there. Only levels
-// with open nodes are visited.
-void VisSGOccurrenceTree::Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node) {
-  const std::uint32_t count = childCount(occurrence);
-  for (std::uint32_t index = 0; index < count; ++index) {
-    VisSGOccurrence& child = *occurrence._Children->Slots()[index];
-    if (VisSGMaterialisedNode* son = child._Node) {
-      VisSGShownRep& shown = *child._Shown;
-      VisSGOccurrence* fatherOccurrence = nullptr;
-      VisSGOccurrence* other = FirstWithoutNodeUnder(shown, son->_Node._Parent, fatherOccurrence);
-      if (other) {
-        SwapSon(child, *other, fatherOccurrence, node);
-        continue;
-      }
-      if (hasSeveralNodes(shown)) {
-        _NodeIndex.Erase(&shown, son->_Node._Parent);
-        _NodeIndex.Insert(&shown, &node, son);
-      }
-      son->_Node._Parent = &node;
-    } else if (child._OpenNodes) {
-      Adopt(child, node);
+void VisSGOccurrenceTree::MoveUnder(VisSGMaterialisedNode& node,
+                                    VisSGMaterialisedNode& father) noexcept {
+  VisSGShownRep& shown = *node._Shown;
+  if (hasSeveralNodes(shown)) {
+    _NodeIndex.Erase(&shown, node._Parent);
+    _NodeIndex.Insert(&shown, &father, &node);
+  }
+  node._Parent = &father;
+}
+
+// The new node's members' sons, in _MovedSons, hung under its father: a son
+// whose whole class is among them moves under the new node; the others
+// leave their classes, and what lies below them is placed again.
+void VisSGOccurrenceTree::TakeSons(VisSGMaterialisedNode& node) noexcept {
+  for (const VisSGOccurrence* member : _Found) collectSons(*member, _MovedSons);
+  for (const VisSGOccurrence* son : _MovedSons) ++son->_Node->_Moved;
+  bool movedWhole = false;
+  for (const VisSGOccurrence* son : _MovedSons) {
+    VisSGMaterialisedNode& moved = *son->_Node;
+    if (moved._Moved != moved._Members) continue;
+    MoveUnder(moved, node);
+    moved._Moved = 0;
+    movedWhole = true;
+  }
+  for (VisSGOccurrence* son : _MovedSons) {
+    VisSGMaterialisedNode& left = *son->_Node;
+    if (left._Parent == &node) continue;
+    --left._Moved;
+    Leave(*son);
+    Settle(*son, node, movedWhole);
+  }
+}
+
+// Places the occurrences below `occurrence`, whose children's father node
+// is now `father`: each joins the class of its rep under its father node,
+// if that has a node, else has none. A member already in the class it
+// belongs to ends the descent there. Without sons of `father` only the
+// levels with sons are visited.
+void VisSGOccurrenceTree::Settle(VisSGOccurrence& occurrence, VisSGMaterialisedNode& father,
+                                 bool fatherHasSons) noexcept {
+  VisSGOccurrence* const* children = childrenOf(occurrence);
+  for (std::uint32_t index = 0; index < childCount(occurrence); ++index) {
+    VisSGOccurrence& child = *children[index];
+    VisSGMaterialisedNode* node = fatherHasSons ? NodeUnder(*child._Shown, &father) : nullptr;
+    if (child._Node == node) {
+      if (!node && (child._Sons || fatherHasSons)) Settle(child, father, fatherHasSons);
+      continue;
+    }
+    if (child._Node) Leave(child);
+    if (node) {
+      Join(child, *node);
+      Settle(child, *node, true);
+    } else {
+      Settle(child, father, fatherHasSons);
     }
   }
 }
 
-// The son at `from` and the nodes below it change places with the nodes
-// below `to`, an occurrence of the same rep without node whose father node
-// is the son's: the son keeps its father, features and index key, and the
-// nodes that hung below `to` under that father are adopted as `node`'s sons
-// in turn. Nothing is allocated. The chain of swaps ends: each one gives a
-// node to an occurrence outside `node`'s subtree that hung under the old
-// father without node, and takes none back there, so fewer of those are left.
-void VisSGOccurrenceTree::SwapSon(VisSGOccurrence& from, VisSGOccurrence& to,
-                                  VisSGOccurrence* fatherOccurrence, VisSGOccurrenceNode& node) {
-  const std::uint32_t open = to._OpenNodes;
-  for (VisSGOccurrence* level = from._Parent; !level->_Node; level = level->_Parent)
-    level->_OpenNodes = level->_OpenNodes + open - 1;
-  for (VisSGOccurrence* level = to._Parent; level != fatherOccurrence; level = level->_Parent)
-    level->_OpenNodes = level->_OpenNodes - open + 1;
-  SwapNodes(from, to);
-  if (open) Adopt(from, node);
-}
-
-// The two occurrences are of one rep, so their subtrees have one shape.
-void VisSGOccurrenceTree::SwapNodes(VisSGOccurrence& first, VisSGOccurrence& second) {
-  std::swap(first._Node, second._Node);
-  std::swap(first._OpenNodes, second._OpenNodes);
-  if (!first._Node && second._Node) lostNode(first);
-  if (!second._Node && first._Node) lostNode(second);
-  const std::uint32_t count = childCount(first);
-  for (std::uint32_t index = 0; index < count; ++index) {
-    VisSGOccurrence& one = *first._Children->Slots()[index];
-    VisSGOccurrence& other = *second._Children->Slots()[index];
-    if (one._Node || one._OpenNodes || other._Node || other._OpenNodes) SwapNodes(one, other);
+// A new occurrence and those below it join the classes their paths lead
+// to; `father` is its father node.
+void VisSGOccurrenceTree::Place(VisSGOccurrence& occurrence,
+                                VisSGMaterialisedNode* father) noexcept {
+  if (VisSGMaterialisedNode* node = NodeUnder(*occurrence._Shown, father)) {
+    Join(occurrence, *node);
+    father = node;
   }
+  VisSGOccurrence* const* children = childrenOf(occurrence);
+  for (std::uint32_t index = 0; index < childCount(occurrence); ++index)
+    Place(*children[index], father);
 }
 
-std::vector<VisSGOccurrenceNode*> VisSGOccurrenceTree::Nodes() const {
+std::vector<VisSGOccurrenceNode*> VisSGOccurrenceTree::Nodes() {
   std::vector<VisSGOccurrenceNode*> nodes;
+  const std::uint32_t epoch = NextEpoch();
   std::vector<const VisSGOccurrence*> pending{_Root};
   while (!pending.empty()) {
     const VisSGOccurrence* occurrence = pending.back();
     pending.pop_back();
-    if (occurrence->_Node) nodes.push_back(&occurrence->_Node->_Node);
+    if (VisSGMaterialisedNode* node = occurrence->_Node; node && node->_Mark != epoch) {
+      node->_Mark = epoch;
+      nodes.push_back(node);
+    }
     for (std::uint32_t index = childCount(*occurrence); index-- > 0;)
-      pending.push_back(occurrence->_Children->Slots()[index]);
+      pending.push_back(childrenOf(*occurrence)[index]);
   }
   return nodes;
 }
@@ -474,9 +525,7 @@ void VisSGOccurrenceTree::Reserve(VisSGOccurrence& occurrence, std::uint32_t mor
 std::unique_ptr<VisSGOccurrenceTree::Insertion> VisSGOccurrenceTree::PrepareInsertion(
     VisSGShownRep& father, int index, KELRep* const* reps, int count) {
   auto insertion = std::make_unique<Insertion>(*this, father, index, count);
-  std::size_t fathers = 0;
-  for (VisSGOccurrence* at = father._FirstOccurrence; at; at = at->_NextOfRep) ++fathers;
-  insertion->_Tops.reserve(fathers * static_cast<std::size_t>(count));
+  insertion->_Tops.reserve(std::size_t{father._Occurrences} * static_cast<std::size_t>(count));
   for (VisSGOccurrence* at = father._FirstOccurrence; at; at = at->_NextOfRep) {
     Reserve(*at, static_cast<std::uint32_t>(count));
     for (int k = 0; k < count; ++k) insertion->_Tops.push_back(Show(*reps[k], at));
@@ -489,7 +538,6 @@ VisSGOccurrenceTree::Insertion::~Insertion() {
   for (VisSGOccurrence* top : _Tops) _Tree.Destroy(*top);
 }
 
-// The new occurrences have no node: no count of open nodes changes.
 void VisSGOccurrenceTree::Insertion::Commit() noexcept {
   _Committed = true;
   const auto count = static_cast<std::uint32_t>(_Count);
@@ -502,6 +550,8 @@ void VisSGOccurrenceTree::Insertion::Commit() noexcept {
     std::copy(top, top + _Count, slots + _Index);
     top += _Count;
     children._Count += count;
+    VisSGMaterialisedNode& father = nodeForChildren(*at);
+    for (std::uint32_t k = 0; k < count; ++k) _Tree.Place(*slots[_Index + k], &father);
   }
 }
 
@@ -515,10 +565,7 @@ void VisSGOccurrenceTree::Hide(VisSGShownRep& father, int index, int count) noex
       VisSGOccurrence& top = **slot;
       std::copy(slot + 1, children.Slots() + children._Count, slot);
       --children._Count;
-      const std::uint32_t leaving = top._Node ? 1 : top._OpenNodes;
-      for (VisSGOccurrence* ancestor = at; leaving && ancestor && !ancestor->_Node;
-           ancestor = ancestor->_Parent)
-        ancestor->_OpenNodes -= leaving;
+      addSons(at, -std::int64_t{top._Node ? 1u : top._Sons});
       Destroy(top);
     }
   }

@@ -14,43 +14,49 @@ class KELRep;
 class VisSGObserver;
 class VisSGOccurrenceNode;
 
-// The occurrences of an observer's root rep: the rep tree unfolded, one
-// occurrence per path from the root, kept in step with the reps' edits. An
-// occurrence may or may not have a materialised node; its father node is the
-// node of its nearest ancestor occurrence that has one. Node parent links
-// always follow that rule, also when a node is materialised between a node
-// and its former father.
+// The occurrences of an observer's root rep, and the nodes that stand for
+// them. An example: root rep F holds A and B, which hold no stickers and no
+// node; both hold R, which holds C.
 //
-// A rep has at most one node under one father node, and that node stands
-// for every occurrence of the rep there (a child listed twice, or in several
-// places below reps without nodes): FindNodeWithFather answers it, and
-// CreateNewNodeForRep makes a node only where the rep has none under that
-// father. It materialises an occurrence right below the father's occurrence
-// if the rep has one without node there (looked for among the first
-// kDirectChildrenLooked children only), else the first of the rep's
-// occurrences without node under that father, in the order they were shown
-// (tree order, an edit's new occurrences last).
+//   reps            occurrences          nodes (rep, father node)
+//   F -- A -- R -- C   F               F (the root node)
+//    \-- B --/         F/A, F/B        -
+//                      F/A/R, F/B/R    R under F: stands for both
+//                      F/A/R/C, ...    C under (R under F): for both
 //
-// A node made between a node and its father takes it as a son, unless the
-// son's rep still has an occurrence without node under the old father
-// (chosen as above): the son then goes there and keeps its father, features
-// and index key; the nodes below it change places with those below that
-// occurrence, and those that hung there under the old father are taken by
-// the new node by the same rule. So notifying an unchanged rep again finds
-// every node it made and makes none, also where its node was first put on
-// another path than the walk's.
+// An occurrence is one path from the root rep. A node is identified by its
+// rep and its father node, and stands for a class: every occurrence of its
+// rep whose father node is the node's father. The father node of an
+// occurrence is the node of its nearest ancestor occurrence that belongs
+// to a class. So FatherNodes(C) is [R under F] and NodeWithFather(C, R under
+// F) is C's node, which stands for F/A/R/C and F/B/R/C; FatherNodes(R) is
+// [F]; A and B have no node, and NodeWithFather(A, F) is null. A descent
+// from the root node, child by child, reaches every node.
+//
+// Materialise(F, R) makes the node of the class (R, F) at once for all its
+// members. The nodes that hung under F below those members now hang under
+// the new node: one whose whole class lies there is moved under it with its
+// features; one whose class lies there only in part keeps the members that
+// stayed, and the others are left without node (or join the node of their
+// rep under their new father, where there is one) until a walk makes
+// theirs. The classes below the members of one class stand for the same
+// sub-assemblies below each member, so only the classes right below the new
+// node can move whole. A removal takes occurrences out of their classes and
+// destroys a node when its class is empty; an insertion's occurrences join
+// the classes that their paths lead to.
 //
 // Records, occurrences and nodes live in pools, addressed by pointer. The
 // tree holds one reference on every rep it shows and links its record of
 // the rep into the rep's hook (made by the first observer to show it, freed
 // by the last). It owns the nodes: whoever owns the tree is told of each
-// node before it goes (VisSGOccurrenceTreeListener), and erases its features then.
+// node before it goes (VisSGOccurrenceTreeListener), and erases its
+// features then.
+//
+// The observer's FindFatherNodes, FindNodeWithFather and CreateNewNodeForRep
+// are FatherNodes, NodeWithFather and Materialise here.
 class VisSGOccurrenceTree {
  public:
   friend struct VisSGOccurrenceTreeTestOnlyAccess;
-
-  // Children of a father's occurrence that node creation looks through.
-  static constexpr std::uint32_t kDirectChildrenLooked = 64;
 
   // An insertion that holds everything it needs: Commit makes it visible
   // and cannot fail; destroyed uncommitted, it leaves the tree as it was.
@@ -80,28 +86,28 @@ class VisSGOccurrenceTree {
   // Destroys every node, from the bottom up, telling the listener of each.
   ~VisSGOccurrenceTree();
 
-  VisSGOccurrenceNode* RootNode() const { return &_Root->_Node->_Node; }
+  VisSGOccurrenceNode* RootNode() const { return _Root->_Node; }
   // Appends the distinct father nodes of the rep's occurrences, in the order
-  // the occurrences were shown; the root occurrence has none. Costs one step
-  // up to the father per occurrence and level without node.
+  // the occurrences were shown (tree order; an edit's new ones last); the
+  // root occurrence has none. Costs one step up per occurrence and level
+  // without class.
   void FatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers);
   // The rep's node under `father`, or null. Constant time.
   VisSGOccurrenceNode* NodeWithFather(KELRep& rep, const VisSGOccurrenceNode* father) const;
-  // Materialises the rep's first occurrence without node under `father`
-  // (see above); null when the rep has a node there already or no
-  // occurrence there. The search starts at the rep's first occurrence
-  // without node: in walk order that is the one. A failed allocation
-  // leaves the tree as it was.
-  VisSGOccurrenceNode* Materialise(const VisSGOccurrenceNode& father, KELRep& rep);
+  // Makes the rep's node under `father` for its whole class (see above);
+  // null when the rep has a node there already or no occurrence there. A
+  // failed allocation leaves the tree as it was.
+  VisSGOccurrenceNode* Materialise(VisSGOccurrenceNode& father, KELRep& rep);
 
-  // Every materialised node, in depth-first order of occurrences.
-  std::vector<VisSGOccurrenceNode*> Nodes() const;
+  // Every node once, in depth-first order of their first occurrences.
+  std::vector<VisSGOccurrenceNode*> Nodes();
 
   // The edits of a rep's children, for the rep's record in this tree (see
   // VisSGOccurrenceHook): `reps[0, count)` to be shown at `index` under each
   // occurrence of the rep, and the visible children from `index` to
-  // `index + count` hidden. Hide destroys the nodes bottom up, telling the
-  // listener of each, and gives up the reps left without occurrence.
+  // `index + count` hidden. Hide destroys the nodes left without class bottom
+  // up, telling the listener of each, and gives up the reps left without
+  // occurrence.
   std::unique_ptr<Insertion> PrepareInsertion(VisSGShownRep& father, int index, KELRep* const* reps,
                                               int count);
   void Hide(VisSGShownRep& father, int index, int count) noexcept;
@@ -115,23 +121,29 @@ class VisSGOccurrenceTree {
   void Unfold(VisSGOccurrence& occurrence);
   void Destroy(VisSGOccurrence& top) noexcept;
   void Free(VisSGOccurrence& occurrence) noexcept;
-  void DestroyNode(VisSGOccurrence& occurrence) noexcept;
-  VisSGOccurrenceNode* NodeUnder(const VisSGShownRep& shown,
-                                 const VisSGOccurrenceNode* father) const;
-  // `fatherOccurrence` is the occurrence's father's (fatherOf).
-  VisSGMaterialisedNode& Materialise(VisSGOccurrence& occurrence,
-                                     VisSGOccurrence* fatherOccurrence);
-  static VisSGOccurrence* FirstWithoutNodeUnder(const VisSGShownRep& shown,
-                                                const VisSGOccurrenceNode* father,
-                                                VisSGOccurrence*& fatherOccurrence);
-  void Adopt(VisSGOccurrence& occurrence, VisSGOccurrenceNode& node);
-  void SwapSon(VisSGOccurrence& from, VisSGOccurrence& to, VisSGOccurrence* fatherOccurrence,
-               VisSGOccurrenceNode& node);
-  static void SwapNodes(VisSGOccurrence& first, VisSGOccurrence& second);
-  static VisSGOccurrence* ChildWithoutNode(const VisSGOccurrence& father,
-                                           const VisSGShownRep& shown, VisSGOccurrence* otherwise);
+  void DestroyNode(VisSGMaterialisedNode& node) noexcept;
+  VisSGMaterialisedNode* NodeUnder(const VisSGShownRep& shown,
+                                   const VisSGOccurrenceNode* father) const;
+  VisSGMaterialisedNode& NewNode(VisSGShownRep& shown, VisSGMaterialisedNode* father, void* block);
+
+  // The members of the class (rep, father) that has no node yet, into
+  // _Found.
+  void FindMembers(const VisSGShownRep& shown, const VisSGMaterialisedNode& father);
+  bool FindMembersBelow(const VisSGShownRep& shown, const VisSGMaterialisedNode& father,
+                        std::size_t budget);
+  void FindMembersAbove(const VisSGShownRep& shown, const VisSGMaterialisedNode& father);
+
+  // Class membership; each keeps the sons counts above the occurrence.
+  static void Join(VisSGOccurrence& occurrence, VisSGMaterialisedNode& node) noexcept;
+  static void Leave(VisSGOccurrence& occurrence) noexcept;
+  void MoveUnder(VisSGMaterialisedNode& node, VisSGMaterialisedNode& father) noexcept;
+  void TakeSons(VisSGMaterialisedNode& node) noexcept;
+  void Settle(VisSGOccurrence& occurrence, VisSGMaterialisedNode& father,
+              bool fatherHasSons) noexcept;
+  void Place(VisSGOccurrence& occurrence, VisSGMaterialisedNode* father) noexcept;
+
   void Reserve(VisSGOccurrence& occurrence, std::uint32_t more);
-  void ClearMarks();
+  std::uint32_t NextEpoch();
 
   VisSGObserver& _Observer;
   VisSGOccurrenceTreeListener& _Listener;
@@ -148,6 +160,10 @@ class VisSGOccurrenceTree {
     VisSGMaterialisedNode* _Node;
   };
   mutable RecentNode _Recent = {nullptr, nullptr};
+  // Scratch of Materialise, kept for its capacity.
+  std::vector<VisSGOccurrence*> _Found;
+  std::vector<VisSGOccurrence*> _Pending;
+  std::vector<VisSGOccurrence*> _MovedSons;
   VisSGOccurrence* _Root = nullptr;
-  std::uint32_t _Epoch = 0;  // of FatherNodes' marks
+  std::uint32_t _Epoch = 0;  // of the nodes' marks
 };
