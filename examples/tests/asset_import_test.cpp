@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "AssetImport.h"
@@ -234,13 +235,13 @@ const NodeSnapshot* NodeAt(const RoundFigures& round, const std::string& path) {
 
 const std::string kTruck = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
 
-// The truck's scene with a sticker file of the tests, its rounds run with
+// An asset's scene with a sticker file of the tests, its rounds run with
 // their trees kept.
-struct TruckRun {
-  explicit TruckRun(const std::string& stickers) {
+struct AssetRun {
+  AssetRun(const std::string& asset, const std::string& stickers) {
     std::string description;
     std::vector<DemoRound> rounds;
-    ran = BuildAssetScene(kTruck, KEL_TEST_FILES "/" + stickers, scene, rounds, description, report,
+    ran = BuildAssetScene(asset, KEL_TEST_FILES "/" + stickers, scene, rounds, description, report,
                           error) &&
           RunRounds(scene, rounds, TreeShowing{-1, true}, report, run);
   }
@@ -255,7 +256,7 @@ TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
   REQUIRE_MODELS(kTruck);
   const int alive = KELLiveComponentCount();
   {
-    const TruckRun truck("truck.stickers");
+    const AssetRun truck(kTruck, "truck.stickers");
     ASSERT_TRUE(truck.ran) << truck.error;
     const std::vector<RoundFigures>& figures = truck.run.rounds;
     ASSERT_EQ(figures.size(), 2u);
@@ -296,7 +297,7 @@ TEST(StickerFileOnAnAsset, EditsChangeTheTreeThatTheRoundsWalk) {
   REQUIRE_MODELS(kTruck);
   const int alive = KELLiveComponentCount();
   {
-    TruckRun truck("truck_edits.stickers");
+    AssetRun truck(kTruck, "truck_edits.stickers");
     ASSERT_TRUE(truck.ran) << truck.error;
     const RunFigures& run = truck.run;
     ASSERT_EQ(run.rounds.size(), 2u);
@@ -327,6 +328,54 @@ TEST(StickerFileOnAnAsset, EditsChangeTheTreeThatTheRoundsWalk) {
     ASSERT_TRUE(locator);
     EXPECT_EQ(ReferencesOf(*locator), 1u);
     EXPECT_EQ(locator->_Hook, nullptr);
+  }
+  EXPECT_LE(KELLiveComponentCount() - alive, 1);
+}
+
+// Each node of the view after a round as "path: stack", "-" without feature.
+std::multiset<std::string> StacksAfter(const RoundFigures& round) {
+  std::multiset<std::string> stacks;
+  for (const NodeSnapshot& node : round.trees.at(0).nodes) {
+    std::string line = node.path + ":";
+    if (!node.hasFeature) line += " -";
+    for (const std::string& sticker : node.stack) line += " " + sticker;
+    stacks.insert(line);
+  }
+  return stacks;
+}
+
+// Teapot01 is under the root, and instanced under hansong, which the
+// importer makes a second node of that name; both use the one mesh. hansong,
+// added a second time under the root, is one node for both of its
+// occurrences, and the nodes below it stand for both of theirs: a round
+// after the edit finds the mesh below the instanced teapot where it was,
+// with the teapot's sticker in its stack, and makes no node.
+TEST(StickerFileOnAnAsset, ARepAddedAgainSharesTheNodesBelowItsFirstOccurrence) {
+  const std::string teapots = kModels + "/Collada/teapot_instancenodes.DAE";
+  REQUIRE_MODELS(teapots);
+  const int alive = KELLiveComponentCount();
+  {
+    const AssetRun run(teapots, "teapot_instances.stickers");
+    ASSERT_TRUE(run.ran) << run.error;
+    const std::vector<RoundFigures>& rounds = run.run.rounds;
+    ASSERT_EQ(rounds.size(), 3u);
+    EXPECT_EQ(rounds[0].scene.occurrences, 6);
+    EXPECT_EQ(rounds[1].scene.occurrences, 9) << "hansong, its teapot and the mesh once more";
+
+    // The whole tree, with the mesh's sticker of the round.
+    const auto tree = [](const std::string& pot) {
+      return std::multiset<std::string>{
+          "unnamed_scene: -",
+          "unnamed_scene/Teapot01-node: -",
+          "unnamed_scene/Teapot01-node/Teapot01-mesh: " + pot,
+          "unnamed_scene/hansong: -",
+          "unnamed_scene/hansong/Teapot01-node: inner-pot",
+          "unnamed_scene/hansong/Teapot01-node/Teapot01-mesh: " + pot + " inner-pot",
+      };
+    };
+    EXPECT_EQ(StacksAfter(rounds[0]), tree("pot"));
+    EXPECT_EQ(StacksAfter(rounds[1]), tree("pot")) << "the edit changes no node";
+    EXPECT_EQ(StacksAfter(rounds[2]), tree("pot2"));
   }
   EXPECT_LE(KELLiveComponentCount() - alive, 1);
 }

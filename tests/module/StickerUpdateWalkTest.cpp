@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <functional>
 #include <list>
+#include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -776,6 +778,36 @@ Holdings holdingsOf(VisSGObserver& observer) {
   return held;
 }
 
+// Every node of the observer as "path: stack", the path made of the names of
+// the reps along its father links from the root, the stack its feature's
+// GetStack; `reps` names the reps whose nodes may be there.
+using Placement = std::multiset<std::string>;
+Placement placementOf(VisSGObserver& observer, std::initializer_list<StickerRep*> reps) {
+  std::map<const VisSGOccurrenceNode*, std::string> names;
+  for (StickerRep* rep : reps)
+    for (const VisSGOccurrenceNode* node : NodesListedFor(*rep, observer))
+      names.emplace(node, rep->Name());
+  Placement placed;
+  for (const VisSGOccurrenceNode* node : observer.GetNodes()) {
+    std::string path;
+    for (const VisSGOccurrenceNode* on = node; on; on = on->_Parent) {
+      const auto named = names.find(on);
+      path = (named == names.end() ? "?" : named->second) + (path.empty() ? "" : "/") + path;
+    }
+    path += ':';
+    for (const std::string& sticker : StickerNames(StickerScene::StackAt(node)))
+      path += ' ' + sticker;
+    placed.insert(path);
+  }
+  return placed;
+}
+
+Nodes fatherNodesOf(VisSGObserver& observer, KELRep* rep) {
+  std::list<VisSGOccurrenceNode*> fathers;
+  observer.VisSGObserver::FindFatherNodes(*rep, fathers);
+  return Nodes(fathers.begin(), fathers.end());
+}
+
 // Updates `rep` twice: the second update changes nothing.
 void expectASecondUpdateChangesNothing(StickerScene& scene, RecordingObserver& observer,
                                        KELRep* rep) {
@@ -834,10 +866,10 @@ TEST(UpdateWalk, ARepShownOutOfWalkOrderIsNotMadeTwice) {
 }
 
 // F lists Q, A and A; A holds C, which holds D. Once Q holds D too and A has
-// stickers, D's node under F goes below A's first occurrence, and A's new
-// node there would take it: it goes to D below Q instead, where the walk
-// from F finds it again.
-TEST(UpdateWalk, ANodeBroughtBelowANewNodeStaysUnderItsFather) {
+// stickers, A's new node stands for both of A's occurrences: C's node, whose
+// every occurrence lies below them, moves under it with its feature and its
+// son, and D below Q, which lies below no node but F's, gets a node there.
+TEST(UpdateWalk, ANodeWhoseOccurrencesAllComeBelowANewNodeMovesUnderIt) {
   StickerScene scene;
   StickerRep* d = scene.Rep("D");
   d->GiveObjectStickers({scene.Sticker("d")});
@@ -848,11 +880,19 @@ TEST(UpdateWalk, ANodeBroughtBelowANewNodeStaysUnderItsFather) {
   StickerRep* f = scene.Rep("F", {q, a, a});
   RecordingObserver& observer = scene.Observe(f);
   scene.Update(f);
+  VisSGOccurrenceNode* const root = observer.GetRootNode();
+  VisSGOccurrenceNode* const cNode = nodeOf(scene, c, root);
+  ASSERT_NE(cNode, nullptr);
+  const KELRbaStickerFeature* const cFeature = StickerFeatureAt(cNode);
   ASSERT_EQ(q->AddChild(d), KELRepEditResult::Done);
   a->GiveObjectStickers({scene.Sticker("a")});
 
   expectASecondUpdateChangesNothing(scene, observer, f);
-  EXPECT_EQ(NodesListedFor(*d, observer).size(), 3u) << "under F, under C under F, under C under A";
+  EXPECT_EQ(placementOf(observer, {f, q, a, c, d}),
+            (Placement{"F:", "F/A: a", "F/A/C: c a", "F/A/C/D: d c a", "F/D: d"}));
+  ASSERT_EQ(nodeOf(scene, c, nodeOf(scene, a, root)), cNode);
+  EXPECT_EQ(StickerFeatureAt(cNode), cFeature);
+  EXPECT_EQ(NodesListedFor(*d, observer).size(), 2u) << "one under F, one under C";
 }
 
 // A child added to an observed bag is shown at once: its own notification
@@ -877,5 +917,132 @@ TEST(UpdateWalk, AChildAddedWhileObservedIsWalked) {
   ASSERT_EQ(a->RemoveChild(0), KELRepEditResult::Done);
   EXPECT_EQ(observer.GetNodes().size(), 1u);
   EXPECT_EQ(late->_Hook, nullptr);
+  scene.ExpectReferencesMatchHolders();
+}
+
+// F holds A and B, neither with stickers; both hold R2 [r2], which holds
+// C [c]. Whichever rep is notified first, C's two occurrences are answered by
+// one node under R2's, the one made first, with its feature; none lies
+// directly under F.
+TEST(UpdateWalk, ARepBelowASharedRepHasOneNodeUnderTheSharedRepsNode) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> notified;
+  };
+  const Case cases[] = {{"the root, then C", {"F", "C"}}, {"C, then R2", {"C", "R2"}}};
+  for (const Case& order : cases) {
+    SCOPED_TRACE(order.name);
+    StickerScene scene;
+    StickerRep* c = scene.Rep("C");
+    c->GiveObjectStickers({scene.Sticker("c")});
+    StickerRep* r2 = scene.Rep("R2", {c});
+    r2->GiveObjectStickers({scene.Sticker("r2")});
+    StickerRep* a = scene.Rep("A", {r2});
+    StickerRep* b = scene.Rep("B", {r2});
+    StickerRep* f = scene.Rep("F", {a, b});
+    const std::map<std::string, StickerRep*> byName = {{"F", f}, {"R2", r2}, {"C", c}};
+    RecordingObserver& observer = scene.Observe(f);
+    VisSGOccurrenceNode* const root = observer.GetRootNode();
+    scene.Update(byName.at(order.notified[0]));
+    const Nodes cNodes = NodesListedFor(*c, observer);
+    ASSERT_EQ(cNodes.size(), 1u);
+    const KELRbaStickerFeature* const cFeature = StickerFeatureAt(cNodes[0]);
+    scene.Update(byName.at(order.notified[1]));
+
+    EXPECT_EQ(placementOf(observer, {f, a, b, r2, c}),
+              (Placement{"F:", "F/R2: r2", "F/R2/C: c r2"}));
+    VisSGOccurrenceNode* const r2Node = nodeOf(scene, r2, root);
+    EXPECT_EQ(nodeOf(scene, c, r2Node), cNodes[0]);
+    EXPECT_EQ(StickerFeatureAt(cNodes[0]), cFeature);
+    EXPECT_EQ(nodeOf(scene, c, root), nullptr);
+    EXPECT_EQ(fatherNodesOf(observer, c), Nodes{r2Node});
+    scene.ExpectReferencesMatchHolders();
+
+    c->GiveObjectStickers({scene.Sticker("c2")});
+    scene.Update(f);
+    EXPECT_EQ(placementOf(observer, {f, a, b, r2, c}),
+              (Placement{"F:", "F/R2: r2", "F/R2/C: c2 r2"}));
+    scene.ExpectReferencesMatchHolders();
+  }
+}
+
+// 0 lists 1 twice; 1 holds 3. After the root, 3 is notified: both of its
+// occurrences lie below 1's node, which answers both of 1's.
+TEST(UpdateWalk, ARepBelowAChildListedTwiceHasOneNodeUnderTheChildsNode) {
+  StickerScene scene;
+  StickerRep* three = scene.Rep("3");
+  three->GiveObjectStickers({scene.Sticker("three")});
+  StickerRep* one = scene.Rep("1", {three});
+  one->GiveObjectStickers({scene.Sticker("one")});
+  StickerRep* zero = scene.Rep("0", {one, one});
+  zero->GiveObjectStickers({scene.Sticker("zero")});
+  RecordingObserver& observer = scene.Observe(zero);
+  scene.Update(zero);
+  scene.Update(three);
+
+  EXPECT_EQ(placementOf(observer, {zero, one, three}),
+            (Placement{"0: zero", "0/1: one zero", "0/1/3: three one zero"}));
+  EXPECT_EQ(fatherNodesOf(observer, three), Nodes{nodeOf(scene, one, observer.GetRootNode())});
+  scene.ExpectReferencesMatchHolders();
+}
+
+// 0 holds 2 and 3; 2 holds 3 and 5; 3 [three] holds 5 [five]. Of 5's three
+// occurrences, the one directly below 2 is the only one below no node but
+// the root's: removing it takes its node, and 5 is left with the node below
+// 3's, which stands for the two occurrences below 3.
+TEST(UpdateWalk, RemovingTheOnlyOccurrenceOutsideARepsNodeLeavesTheNodeBelowIt) {
+  StickerScene scene;
+  StickerRep* five = scene.Rep("5");
+  five->GiveObjectStickers({scene.Sticker("five")});
+  StickerRep* three = scene.Rep("3", {five});
+  three->GiveObjectStickers({scene.Sticker("three")});
+  StickerRep* two = scene.Rep("2", {three, five});
+  StickerRep* zero = scene.Rep("0", {two, three});
+  RecordingObserver& observer = scene.Observe(zero);
+  scene.Update(zero);
+  EXPECT_EQ(placementOf(observer, {zero, two, three, five}),
+            (Placement{"0:", "0/3: three", "0/3/5: five three", "0/5: five"}));
+
+  ASSERT_EQ(two->RemoveChild(1), KELRepEditResult::Done);
+  EXPECT_EQ(placementOf(observer, {zero, two, three, five}),
+            (Placement{"0:", "0/3: three", "0/3/5: five three"}));
+  EXPECT_EQ(fatherNodesOf(observer, five), Nodes{nodeOf(scene, three, observer.GetRootNode())});
+  scene.ExpectReferencesMatchHolders();
+}
+
+// F lists A [a] twice; A holds C [c]. A's node stands for both occurrences:
+// removing one leaves it, its son and their features; removing the other
+// destroys them, and their features give their references back.
+TEST(UpdateWalk, ANodeAndItsFeatureLastUntilTheLastOccurrenceTheyStandForGoes) {
+  StickerScene scene;
+  CountingSticker* aSticker = scene.Sticker("a");
+  CountingSticker* cSticker = scene.Sticker("c");
+  StickerRep* c = scene.Rep("C");
+  c->GiveObjectStickers({cSticker});
+  StickerRep* a = scene.Rep("A", {c});
+  a->GiveObjectStickers({aSticker});
+  StickerRep* f = scene.Rep("F", {a, a});
+  RecordingObserver& observer = scene.Observe(f);
+  scene.Update(f);
+  VisSGOccurrenceNode* const root = observer.GetRootNode();
+  VisSGOccurrenceNode* const aNode = nodeOf(scene, a, root);
+  ASSERT_NE(aNode, nullptr);
+  const KELRbaStickerFeature* const aFeature = StickerFeatureAt(aNode);
+  VisSGOccurrenceNode* const cNode = nodeOf(scene, c, aNode);
+  const Placement both{"F:", "F/A: a", "F/A/C: c a"};
+  EXPECT_EQ(placementOf(observer, {f, a, c}), both);
+
+  ASSERT_EQ(f->RemoveChild(0), KELRepEditResult::Done);
+  EXPECT_EQ(placementOf(observer, {f, a, c}), both);
+  ASSERT_EQ(nodeOf(scene, a, root), aNode);
+  EXPECT_EQ(StickerFeatureAt(aNode), aFeature);
+  EXPECT_EQ(nodeOf(scene, c, aNode), cNode);
+  EXPECT_EQ(aSticker->References(), 3) << "the pool's, A's source's and the feature's";
+  scene.ExpectReferencesMatchHolders();
+
+  ASSERT_EQ(f->RemoveChild(0), KELRepEditResult::Done);
+  EXPECT_EQ(placementOf(observer, {f, a, c}), Placement{"F:"});
+  EXPECT_EQ(aSticker->References(), 2) << "the pool's and A's source's";
+  EXPECT_EQ(cSticker->References(), 2);
   scene.ExpectReferencesMatchHolders();
 }
