@@ -14,7 +14,8 @@ VisSGObserver::VisSGObserver(KELRep& root)
 
 // The tree goes first, while the handlers are still registered.
 VisSGObserver::~VisSGObserver() {
-  if (VisSGCallbackScope::AnyOpen()) ++KELRecordedContractBreaks()._ObserversDestroyedDuringCallbacks;
+  if (VisSGCallbackScope::AnyOpen())
+    ++KELRecordedContractBreaks()._ObserversDestroyedDuringCallbacks;
   _Tree.reset();
 }
 

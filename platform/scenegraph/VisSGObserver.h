@@ -43,10 +43,10 @@ struct VisSGUpdateNotification {
 // While it runs FeatureModified, from its start to its end, and while it
 // calls a handler, edits of reps are out of contract and refused (a
 // VisSGCallbackScope is open). An observer cannot refuse to be destroyed
-// then: its destruction is counted as a contract break
-// (KELContractBreaks::_ObserversDestroyedDuringCallbacks), and whoever
-// notifies it reads outside the contract from then on; a notifier's next
-// read of the entry that named it is one.
+// then: its destruction goes ahead and is counted as a contract break
+// (KELContractBreaks::_ObserversDestroyedDuringCallbacks). The entries that
+// named it in the reps' hooks go with it, so a notifier's next read, the
+// successor of such an entry, is outside the contract.
 //
 // Nothing deletes an observer through a base, so its destructor is not
 // virtual and the class has no virtual operation.

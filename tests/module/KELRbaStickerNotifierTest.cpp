@@ -212,8 +212,7 @@ TEST(StickerNotifier, ARemovalFromInsideFeatureModifiedIsRefused) {
     ASSERT_EQ(father->GetChildren()->_Count, 1);
     EXPECT_EQ(father->GetChildren()->_Reps[0], rep);
     ASSERT_NE(rep->_Hook, nullptr);
-    EXPECT_EQ(ObserversListedIn(*rep->_Hook),
-              (std::vector<const VisSGObserver*>{&first, &second}));
+    EXPECT_EQ(ObserversListedIn(*rep->_Hook), (std::vector<const VisSGObserver*>{&first, &second}));
   }
   father->Release();
   rep->Release();
