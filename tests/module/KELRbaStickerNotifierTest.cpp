@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "FeatureModifiedRecorder.h"
+#include "HookListing.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELAllocationFaults.h"
+#include "KELContractBreaks.h"
 #include "KELMetaClass.h"
 #include "KELRbaStickerNotifier.h"
 #include "KELSurfacicRep.h"
 #include "Tie_StackCtx.h"
+#include "VisSGObserverScript.h"
 #include "VisSGOccurrenceHook.h"
 
 // The notifier is built into this test on its own: no module is loaded, so
@@ -164,6 +167,57 @@ TEST_F(StickerNotifierNotify, MakesNoCallWithoutBindingHookOrEntry) {
     Notify(c.bound ? rep : nullptr);
     EXPECT_TRUE(log.empty());
   }
+}
+
+// Removes the rep from its father from inside FeatureModified, which would
+// take away the hook, and the entry that the notifier reads next with it.
+struct RemovingScript : VisSGObserverScript {
+  void RunFeatureModified(VisSGObserver& observer, KELRep& rep,
+                          const VisSGOccurrenceUpdateData& data) override {
+    notified.push_back(&observer);
+    results.push_back(father->RemoveChild(0));
+    VisSGObserverScript::RunFeatureModified(observer, rep, data);
+  }
+  KELRep* father = nullptr;
+  std::vector<const VisSGObserver*> notified;
+  std::vector<KELRepEditResult> results;
+};
+
+// The removal is refused and counted (taken back here: it is made on
+// purpose); the notifier reaches every observer and nothing changed.
+TEST(StickerNotifier, ARemovalFromInsideFeatureModifiedIsRefused) {
+  const int aliveBefore = KELLiveComponentCount();
+  KELBaseUnknown* notifier = CreateStickerNotifier();
+  KELRep* rep = new KEL3DBagRep;
+  KELRep* father = new KEL3DBagRep;
+  father->AddChild(rep);
+  {
+    VisSGObserver first(*father);
+    VisSGObserver second(*father);
+    RemovingScript script;
+    script.father = father;
+    first.SetScript(&script);
+    second.SetScript(&script);
+    int& breaks = KELRecordedContractBreaks()._EditsDuringCallbacks;
+    const int breaksBefore = breaks;
+
+    {
+      Tie_StackCtx call;
+      static_cast<KELRbaStickerNotifier*>(call.Run(notifier, rep))->NotifyObservers();
+    }
+    EXPECT_EQ(script.notified, (std::vector<const VisSGObserver*>{&first, &second}));
+    EXPECT_EQ(script.results, std::vector<KELRepEditResult>(2, KELRepEditResult::Refused));
+    EXPECT_EQ(breaks - breaksBefore, 2);
+    breaks = breaksBefore;
+    ASSERT_EQ(father->GetChildren()->_Count, 1);
+    EXPECT_EQ(father->GetChildren()->_Reps[0], rep);
+    ASSERT_NE(rep->_Hook, nullptr);
+    EXPECT_EQ(ObserversListedIn(*rep->_Hook), (std::vector<const VisSGObserver*>{&first, &second}));
+  }
+  father->Release();
+  rep->Release();
+  notifier->Release();
+  EXPECT_EQ(KELLiveComponentCount(), aliveBefore);
 }
 
 }  // namespace

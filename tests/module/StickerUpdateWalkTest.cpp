@@ -35,7 +35,7 @@ int timesAsked(const StickerScene& scene, const std::string& rep) {
 }
 
 VisSGOccurrenceNode* nodeOf(StickerScene& scene, KELRep* rep, VisSGOccurrenceNode* father) {
-  return scene.Observer().VisSGObserver::FindNodeWithFather(*rep, father);
+  return scene.Observer().OwnFindNodeWithFather(*rep, father);
 }
 
 // R [r] -> A -> C [c]; A's stickers are set by each case.
@@ -204,7 +204,7 @@ TEST(UpdateWalk, TheGatheredListsLastUntilTheFeatureIsPlacedAndNotIntoTheChildre
   observer.scriptedCreation = [&](VisSGOccurrenceNode& father, KELRep& rep) {
     reps.push_back(&rep == s.repA ? "A" : &rep == s.repC ? "C" : "?");
     references.push_back(s.a1->References());
-    return observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
+    return observer.OwnCreateNewNodeForRep(father, rep, nullptr);
   };
   s.scene.Update(s.repR);
   EXPECT_EQ(reps, (Names{"A", "C"}));
@@ -572,7 +572,7 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   // While B's first child gets its node, B gains a child that the observer
   // does not show: the loop still reaches it.
   observer.scriptedCreation = [&](VisSGOccurrenceNode& father, KELRep& rep) {
-    VisSGOccurrenceNode* node = observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
+    VisSGOccurrenceNode* node = observer.OwnCreateNewNodeForRep(father, rep, nullptr);
     if (&rep == first && father._Parent && nodeOf(scene, b, father._Parent) == &father)
       b->record._Count = 2;
     return node;

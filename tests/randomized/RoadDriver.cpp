@@ -143,7 +143,7 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
   observer.scriptedFathers = [this, &observer](KELRep& rep,
                                                std::list<VisSGOccurrenceNode*>& fathers) {
     if (_Script.fathers == FatherScript::Empty) return;
-    observer.VisSGObserver::FindFatherNodes(rep, fathers);
+    observer.OwnFindFatherNodes(rep, fathers);
     if (_Script.fathers == FatherScript::NullsAround) {
       fathers.push_front(nullptr);
       fathers.push_back(nullptr);
@@ -153,7 +153,7 @@ void RoadDriver::ScriptObserver(RecordingObserver& observer, unsigned int create
                                                 KELRep& rep) -> VisSGOccurrenceNode* {
     const int call = _Script.creationCalls++;
     if (call < 32 && ((_Script.creationFailures >> call) & 1u)) return nullptr;
-    return observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
+    return observer.OwnCreateNewNodeForRep(father, rep, nullptr);
   };
 }
 
@@ -278,8 +278,7 @@ void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
       break;
     case Kind::Materialise:
       // The platform's own node creation, which the script does not touch.
-      if (VisSGOccurrenceNode* made =
-              observer.VisSGObserver::CreateNewNodeForRep(node, rep, &context))
+      if (VisSGOccurrenceNode* made = observer.OwnCreateNewNodeForRep(node, rep, &context))
         made->_StateFlags = operation.flags;
       break;
     case Kind::InsertChild:
@@ -367,8 +366,8 @@ void RoadDriver::CheckNodesFound(std::vector<std::string>& faults) const {
   for (std::size_t index = 0; index < _Observers.size(); ++index)
     for (std::size_t rep = 0; rep < _Reps.size(); ++rep)
       for (VisSGOccurrenceNode* node : NodesListedFor(*_Reps[rep], *_Observers[index]))
-        if (node->_Parent && _Observers[index]->VisSGObserver::FindNodeWithFather(
-                                 *_Reps[rep], node->_Parent) != node)
+        if (node->_Parent &&
+            _Observers[index]->OwnFindNodeWithFather(*_Reps[rep], node->_Parent) != node)
           faults.push_back("observer " + std::to_string(index) + ": a node of rep " +
                            std::to_string(rep) + " is not the one found under its father");
 }
