@@ -29,11 +29,12 @@ install(TARGETS KELPlatform KELRbaObserver EXPORT KELRbaObserverTargets)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KELRbaObserver
   FILES_MATCHING PATTERN "*.h")
-# KELAllocationFaults.h is a hook for the project's own tests, not API.
+# KELAllocationFaults.h is a hook for the project's own tests, not API; the
+# occurrence tree's folder is the platform's own.
 foreach(area IN ITEMS runtime scenegraph reps interfaces)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/${area}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KELPlatform
-    FILES_MATCHING PATTERN "*.h" PATTERN "KELAllocationFaults.h" EXCLUDE)
+    FILES_MATCHING PATTERN "*.h" PATTERN "KELAllocationFaults.h" EXCLUDE PATTERN "tree" EXCLUDE)
 endforeach()
 
 install(EXPORT KELRbaObserverTargets
