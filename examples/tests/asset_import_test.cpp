@@ -6,6 +6,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cstdlib>
 #include <fstream>
@@ -329,6 +330,142 @@ TEST(StickerFileOnAnAsset, EditsChangeTheTreeThatTheRoundsWalk) {
     EXPECT_EQ(locator->_Hook, nullptr);
   }
   EXPECT_LE(KELLiveComponentCount() - alive, 1);
+}
+
+// An asset's own node tree, read with the library, edited and counted here
+// as the sticker file's edits would change it: each rep (an asset node or
+// a mesh) lists its children, meshes first, and occurs once per path.
+class OwnTree {
+ public:
+  explicit OwnTree(const aiScene& scene) : _Root(scene.mRootNode) { Copy(scene, *scene.mRootNode); }
+
+  void Add(const std::string& what, const std::string& under) {
+    const auto nodes = _Nodes.equal_range(what);
+    const void* child = nodes.first != nodes.second ? nodes.first->second : _Meshes.at(what);
+    for (auto bag = _Nodes.equal_range(under); bag.first != bag.second; ++bag.first)
+      _Children[bag.first->second].push_back(child);
+  }
+  void Remove(const std::string& what) {
+    for (auto node = _Nodes.equal_range(what); node.first != node.second; ++node.first)
+      for (auto& [rep, children] : _Children)
+        children.erase(std::remove(children.begin(), children.end(), node.first->second),
+                       children.end());
+  }
+  OccurrenceSummary Summary() const {
+    std::map<const void*, long> occurrences;
+    Unfold(_Root, occurrences);
+    OccurrenceSummary summary;
+    for (const auto& [rep, count] : occurrences) {
+      ++summary.reps;
+      summary.sharedReps += count > 1;
+      summary.occurrences += count;
+    }
+    return summary;
+  }
+
+ private:
+  void Copy(const aiScene& scene, const aiNode& node) {
+    _Nodes.emplace(node.mName.C_Str(), &node);
+    std::vector<const void*>& children = _Children[&node];
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+      const aiMesh* mesh = scene.mMeshes[node.mMeshes[i]];
+      _Meshes.emplace(mesh->mName.C_Str(), mesh);
+      children.push_back(mesh);
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+      children.push_back(node.mChildren[i]);
+      Copy(scene, *node.mChildren[i]);
+    }
+  }
+  void Unfold(const void* rep, std::map<const void*, long>& occurrences) const {
+    ++occurrences[rep];
+    const auto children = _Children.find(rep);
+    if (children == _Children.end()) return;
+    for (const void* child : children->second) Unfold(child, occurrences);
+  }
+
+  const void* _Root;
+  std::map<const void*, std::vector<const void*>> _Children;
+  std::multimap<std::string, const void*> _Nodes;
+  std::map<std::string, const void*> _Meshes;
+};
+
+// One edit of a sticker file: `add WHAT under UNDER`, or `remove WHAT`
+// where UNDER is empty.
+struct TreeEdit {
+  std::string what, under;
+};
+
+void ExpectCounts(const OccurrenceSummary& counted, const OccurrenceSummary& expected) {
+  EXPECT_EQ(counted.reps, expected.reps);
+  EXPECT_EQ(counted.sharedReps, expected.sharedReps);
+  EXPECT_EQ(counted.occurrences, expected.occurrences);
+}
+
+TEST(RepOccurrences, CountsMatchTheAssetsOwnTreeAfterEveryEdit) {
+  struct Case {
+    const char* file;
+    std::vector<std::vector<TreeEdit>> rounds;  // the edits of rounds 2, 3, ...
+  };
+  const Case cases[] = {
+      // A rep added under a later sibling of its father, then a rep below it.
+      {"3DS/test1.3ds", {{{"Box02", "Box04"}}, {{"Box05", "Box02"}}}},
+      {"3DS/test1.3ds", {{{"Box04", "Box02"}}}},  // the mirrored edit
+      {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", {{{"nodes[10]", "nodes[4]"}}}},
+      {"glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",
+       {{{"groupLocator006Node", ""}, {"Geometry-mesh001", "polyRender006"}},
+        {{"Geometry-mesh002Node", "polyRender006"}}}},
+      {"Collada/duck.dae",
+       {{{"LOD3spShape-lib", "camera1"}}, {{"camera1", "directionalLight1"}}, {{"LOD3sp", ""}}}},
+      {"Collada/teapot_instancenodes.DAE", {{{"Teapot01-mesh", "hansong"}}, {{"hansong", ""}}}},
+  };
+  const int alive = KELLiveComponentCount();
+  for (const Case& c : cases) {
+    const std::string file = kModels + "/" + c.file;
+    REQUIRE_MODELS(file);
+    Assimp::Importer reader;
+    const aiScene* asset = reader.ReadFile(file, aiProcess_ValidateDataStructure);
+    ASSERT_TRUE(asset) << reader.GetErrorString();
+    OwnTree tree(*asset);
+    std::string stickers;
+    for (const std::vector<TreeEdit>& round : c.rounds) {
+      stickers += "round\n";
+      for (const TreeEdit& edit : round)
+        stickers += edit.under.empty() ? "remove " + edit.what + "\n"
+                                       : "add " + edit.what + " under " + edit.under + "\n";
+    }
+    SCOPED_TRACE(std::string(c.file) + ":\n" + stickers);
+    const std::string stickerFile = testing::TempDir() + "counts.stickers";
+    std::ofstream(stickerFile) << stickers;
+    {
+      DemoScene scene;
+      std::vector<DemoRound> rounds;
+      std::string description, error;
+      std::ostringstream report;
+      RunFigures run;
+      ASSERT_TRUE(BuildAssetScene(file, stickerFile, scene, rounds, description, report, error) &&
+                  RunRounds(scene, rounds, TreeShowing{}, report, run))
+          << error;
+      ASSERT_EQ(run.rounds.size(), c.rounds.size() + 1);
+      ExpectCounts(run.initial, tree.Summary());
+      ExpectCounts(run.rounds[0].scene, tree.Summary());
+      for (size_t r = 0; r < c.rounds.size(); ++r) {
+        SCOPED_TRACE("round " + std::to_string(r + 2));
+        OccurrenceChange change;
+        for (const TreeEdit& edit : c.rounds[r]) {
+          const long before = tree.Summary().occurrences;
+          edit.under.empty() ? tree.Remove(edit.what) : tree.Add(edit.what, edit.under);
+          const long after = tree.Summary().occurrences;
+          (after > before ? change.added : change.removed) += std::abs(after - before);
+        }
+        const RoundFigures& round = run.rounds[r + 1];
+        ExpectCounts(round.scene, tree.Summary());
+        EXPECT_EQ(round.edits.occurrences.added, change.added);
+        EXPECT_EQ(round.edits.occurrences.removed, change.removed);
+      }
+    }
+  }
+  EXPECT_LE(KELLiveComponentCount() - alive, 1);  // the module's shared notifier may stay
 }
 
 // The truck's plan resolved: errors, warnings and the schedule.
