@@ -239,10 +239,9 @@ const std::string kTruck = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf
 // their trees kept.
 struct TruckRun {
   explicit TruckRun(const std::string& stickers) {
-    std::string description;
     std::vector<DemoRound> rounds;
-    ran = BuildAssetScene(kTruck, KEL_TEST_FILES "/" + stickers, scene, rounds, description, report,
-                          error) &&
+    AssetFacts facts;
+    ran = BuildAssetScene({kTruck, KEL_TEST_FILES "/" + stickers}, scene, rounds, facts, error) &&
           RunRounds(scene, rounds, TreeShowing{-1, true}, report, run);
   }
   DemoScene scene;
@@ -440,10 +439,11 @@ TEST(RepOccurrences, CountsMatchTheAssetsOwnTreeAfterEveryEdit) {
     {
       DemoScene scene;
       std::vector<DemoRound> rounds;
-      std::string description, error;
+      AssetFacts facts;
+      std::string error;
       std::ostringstream report;
       RunFigures run;
-      ASSERT_TRUE(BuildAssetScene(file, stickerFile, scene, rounds, description, report, error) &&
+      ASSERT_TRUE(BuildAssetScene({file, stickerFile}, scene, rounds, facts, error) &&
                   RunRounds(scene, rounds, TreeShowing{}, report, run))
           << error;
       ASSERT_EQ(run.rounds.size(), c.rounds.size() + 1);
@@ -509,7 +509,11 @@ TEST(StickerFileOnAnAsset, LinesThatNameNothingTheyCanChangeAreReported) {
   ASSERT_TRUE(truck.imported);
   EXPECT_FALSE(truck.resolved);
   const std::vector<std::string> expected = {
-      // A round's edits are checked first, in their order.
+      // In the order of lines, whatever the order of the checks.
+      "t.stickers:1: the scene has no node named 'NoSuchNode'",
+      "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'",
+      "t.stickers:3: mesh 'Geometry-mesh001' has 768 faces, no face 99999",
+      "t.stickers:4: the scene has no node named 'ROOT/Geometry-mesh001Node'",
       "t.stickers:5: 'ROOT' is the root, which cannot be removed",
       "t.stickers:6: the scene has no node named 'NoSuchNode'",
       "t.stickers:7: adding 'Geometry-mesh002Node' under 'Geometry-mesh001Node' would make a "
@@ -517,12 +521,8 @@ TEST(StickerFileOnAnAsset, LinesThatNameNothingTheyCanChangeAreReported) {
       "t.stickers:8: adding 'Geometry-mesh001Node' under 'Geometry-mesh001Node' would make a "
       "cycle: the node lies at or below it",
       "t.stickers:9: the scene has no node or mesh named 'NoSuchPart'",
-      "t.stickers:1: the scene has no node named 'NoSuchNode'",
-      "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'",
-      "t.stickers:3: mesh 'Geometry-mesh001' has 768 faces, no face 99999",
-      "t.stickers:4: the scene has no node named 'ROOT/Geometry-mesh001Node'",
       "t.stickers:13: node 'txtrLocator003Node' is no longer in the scene: nothing to remove"};
-  EXPECT_EQ(truck.errors.Shown(), expected);
+  EXPECT_EQ(truck.errors.ShownTexts(), expected);
 }
 
 TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave) {
@@ -535,7 +535,7 @@ TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave)
       "round\n"
       "add groupLocator006Node under ROOT/Geometry-mesh002Node/Geometry-mesh001Node\n");
   EXPECT_FALSE(cycle.resolved);
-  EXPECT_EQ(cycle.errors.Shown(),
+  EXPECT_EQ(cycle.errors.ShownTexts(),
             std::vector<std::string>{
                 "t.stickers:4: adding 'groupLocator006Node' under "
                 "'ROOT/Geometry-mesh002Node/Geometry-mesh001Node' would make a cycle: the node "
@@ -561,6 +561,20 @@ TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave)
   EXPECT_EQ(edits.schedule.Stickers(round.changes[0]), std::vector<std::string>{"spare"});
 }
 
+TEST(StickerFileOnAnAsset, AQuotedNameIsANameAndAQuotedPathAPath) {
+  REQUIRE_MODELS(kTruck);
+  const TruckPlan path(R"(node ROOT/"Geometry-mesh002Node"/Geometry-mesh001Node = a # a path)");
+  ASSERT_TRUE(path.resolved) << path.errors.Text();
+  const std::vector<StickerChange>& changes = path.schedule.rounds.at(0).changes;
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].rep, path.Rep("Geometry-mesh001Node"));
+
+  const TruckPlan name(R"(node "ROOT/Geometry-mesh002Node" = a)");  // no node has that name
+  EXPECT_EQ(name.errors.ShownTexts(),
+            std::vector<std::string>{
+                "t.stickers:1: the scene has no node named 'ROOT/Geometry-mesh002Node'"});
+}
+
 TEST(StickerFileOnAnAsset, ATargetRepeatedInARoundIsAWarningNamingBothLines) {
   REQUIRE_MODELS(kTruck);
   const TruckPlan truck(
@@ -570,7 +584,7 @@ TEST(StickerFileOnAnAsset, ATargetRepeatedInARoundIsAWarningNamingBothLines) {
       "round\n"
       "mesh Geometry-mesh001 = d\n");
   EXPECT_TRUE(truck.resolved) << truck.errors.Text();
-  EXPECT_EQ(truck.warnings.Shown(),
+  EXPECT_EQ(truck.warnings.ShownTexts(),
             std::vector<std::string>{"t.stickers:3: mesh 'Geometry-mesh001' was given in this "
                                      "round already, at t.stickers:1; this line wins"});
 }
