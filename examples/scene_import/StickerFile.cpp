@@ -217,6 +217,12 @@ bool ParseStickerPlan(std::string text, const std::string& file, StickerPlan& pl
   const std::string_view all = plan.text;
   LineParser parser(all);
   size_t begin = all.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+  // Room for every line at once: a growing vector would hold up to twice as
+  // much while it copies.
+  size_t ends = 1;
+  for (size_t at = 0; at < all.size(); ++at)
+    ends += all[at] == '\n' || (all[at] == '\r' && all.compare(at + 1, 1, "\n") != 0);
+  plan.lines.reserve(ends);
   for (std::uint32_t number = 1; begin < all.size(); ++number) {
     // A line ends at LF, CR LF or CR.
     const size_t end = std::min(all.find_first_of("\r\n", begin), all.size());
@@ -250,7 +256,6 @@ bool ParseStickerPlan(std::string text, const std::string& file, StickerPlan& pl
       fail(problem);
   }
   plan.text += parser.Unquoted();
-  plan.lines.shrink_to_fit();
   return errors.Count() == errorsBefore;
 }
 

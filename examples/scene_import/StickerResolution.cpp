@@ -81,6 +81,7 @@ class Resolver {
 
   // The lines of one round, its edits first.
   void Round(const StickerLine* first, const StickerLine* last, StickerRound& round) {
+    round.changes.reserve(static_cast<size_t>(last - first));  // a line changes one rep, mostly
     for (const StickerLine* line = first; line != last; ++line)
       if (line->kind == StickerLine::Kind::Remove)
         Remove(*line, round);
@@ -205,5 +206,6 @@ bool ResolveStickerPlan(StickerPlan&& plan, const ImportedAssembly& assembly,
     resolver.Round(first, line, schedule.rounds[r]);
   }
   schedule.text = std::move(plan.text);
+  plan.lines = {};  // read: what is left of the plan goes now, not with the caller's copy
   return errors.Count() == errorsBefore;
 }

@@ -1,11 +1,13 @@
 """Runs every example of the host in a Markdown file, as a reader would copy
-it: each ```stickers block as the sticker file of the milk truck, and each
+it: each ```stickers block as the sticker file of the milk truck (no sticker
+it gives may start with '#', which would be a comment misread), and each
 command line of the host (in a ```sh block, or a code span that starts with
 kel_rba_demo) in a shell, after the block's variable assignments. FILE and a
 bare asset name stand for the truck; a command runs in a scratch folder that
 sees the repository's examples/ and docs/. Every example must exit with 0.
 
 usage: run_doc_examples.py DEMO MODELS SOURCE_ROOT MARKDOWN"""
+import json
 import os
 import re
 import shutil
@@ -89,16 +91,31 @@ def run(kind, content, work):
         path = os.path.join(work, "example.stickers")
         with open(path, "w", encoding="utf-8") as file:
             file.write(content)
-        command = [demo, truck, "--stickers", path]
+        command = [demo, truck, "--stickers", path, "--json", "--trees"]
     else:
         if " dot " in content and not shutil.which("dot"):
             return 77, "Graphviz is not installed"
         # The models folder where the block looks it up, as this build knows it.
         script = re.sub(r"^models=.*$", f"models='{models}'", with_placeholders(content), flags=re.M)
         command = ["bash", "-c", "set -eo pipefail\n" + script]
-    done = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+    done = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=240, check=False)
-    return done.returncode, done.stdout.decode("utf-8", "replace")[-2000:]
+    output = (done.stdout + done.stderr).decode("utf-8", "replace")[-2000:]
+    if kind == "stickers" and done.returncode == 0:
+        # No sticker can start with '#': one that does is a comment read as stickers.
+        misread = [sticker for name in sticker_names(json.loads(done.stdout)) for sticker in name
+                   if sticker.startswith("#")]
+        if misread:
+            return 1, f"comments taken for stickers: {misread}"
+    return done.returncode, output
+
+
+def sticker_names(document):
+    """Every sticker list of every node the JSON records."""
+    for round_ in document["rounds"]:
+        for view in round_["views"]:
+            for node in view["tree"]:
+                yield from (node.get(field) or [] for field in ("objects", "face_stickers"))
 
 
 def main():
