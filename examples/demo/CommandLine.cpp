@@ -59,7 +59,8 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
   // getopt names the program after argv[0]; it is told by its name alone.
   std::vector<char*> arguments(argv, argv + argc);
   std::string name = "kel_rba_demo";
-  arguments.at(0) = name.data();
+  if (!arguments.empty()) arguments[0] = name.data();
+  arguments.push_back(nullptr);  // as argv ends
   opterr = 1;  // getopt's own messages for unknown, ambiguous and incomplete options
   optind = 1;
   bool quiet = false, verbose = false;

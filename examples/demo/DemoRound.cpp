@@ -122,8 +122,7 @@ void PrintChangeListing(std::ostream& report, const std::vector<ViewSnapshot>& b
 }  // namespace
 
 std::string StopText(const UpdateStop& stop) {
-  const std::string where =
-      Printable(stop.view + ": " + stop.path) + " is flagged not to descend: ";
+  std::string where = Printable(stop.view + ": " + stop.path) + " is flagged not to descend: ";
   switch (stop.kind) {
     case UpdateStop::Kind::Reported:
       return where + "the update stopped there and reported it; nothing below it was refreshed";

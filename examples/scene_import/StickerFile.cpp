@@ -229,7 +229,12 @@ bool ParseStickerPlan(std::string text, const std::string& file, StickerPlan& pl
     const size_t next = end + (all.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     const std::string_view raw = all.substr(begin, end - begin);
     const auto fail = [&](const std::string& problem) {
-      errors.Add(number, file + ":" + std::to_string(number) + ": " + problem);
+      std::string message = file;
+      message += ':';
+      message += std::to_string(number);
+      message += ": ";
+      message += problem;
+      errors.Add(number, std::move(message));
     };
     size_t contentEnd = 0;
     const bool closed = ContentEnd(raw, contentEnd);
