@@ -42,7 +42,7 @@ std::string Conflicts(const DemoOptions& options) {
     return "this demo was built without the Open Asset Import Library: --scene is not available";
 #endif
   if (!options.stickers.empty() && options.scene.empty())
-    return "--stickers gives the stickers of an imported scene: it needs --scene";
+    return "--stickers gives the stickers of an imported scene: it needs a scene file";
   if (options.json && options.dot == "-")
     return "--json and --dot - both write to standard output; give --dot a file";
   if (options.dotCollapse && options.dot.empty()) return "--dot-collapse needs --dot";
