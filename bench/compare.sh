@@ -12,15 +12,17 @@
 #                  its own, before then after, round after round
 #   SPEC           BINARY or BINARY=FILTER (a --benchmark_filter expression)
 #   -c CORE        the core to pin to (taskset -c); the highest-numbered by
-#                  default, the one a build spreading over cores reaches last
+#                  default
 #   -o DIR         keep the JSON of every run in DIR (a temporary folder,
 #                  removed at the end, otherwise)
 #   FLAG...        passed on to every run, e.g. --benchmark_min_time=0.2
 #
 # Prints, per benchmark and figure (the time and each counter), the median of
 # each side with its range, after/before of the medians and the range of the
-# rounds' own after/before, which shows the noise. The same build on both
-# sides gives the noise floor. Example:
+# rounds' own after/before, which shows the noise; and per binary how often
+# its runs were preempted (involuntary context switches), which rises by
+# hundreds when another program shares the core. The same build on both sides
+# gives the noise floor. Example:
 #
 #   bench/compare.sh ../before/build/bench build/bench 5 \
 #       'instanced_parts_benchmark=/(100000|1000000)/' edit_benchmark
@@ -74,6 +76,17 @@ for spec in "${specs[@]}"; do
   for side in "${sides[@]}"; do binary_of "$side" "${spec%%=*}" >/dev/null; done
 done
 
+# Runs a command and writes how often it was preempted (its involuntary
+# context switches) to a file: a run that shared its core stands out.
+preempted() { # file, command...
+  python3 -c '
+import resource, subprocess, sys
+status = subprocess.run(sys.argv[2:]).returncode
+with open(sys.argv[1], "w") as out:
+    print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_nivcsw, file=out)
+sys.exit(status)' "$@"
+}
+
 if [[ -n $keep ]]; then
   out=$keep
   mkdir -p "$out"
@@ -92,7 +105,8 @@ for ((round = 1; round <= repetitions; ++round)); do
     [[ $spec == *=* ]] && filter=("--benchmark_filter=${spec#*=}")
     for side in "${sides[@]}"; do
       json="$out/$side.$name.$round.json"
-      if ! taskset -c "$core" "$(binary_of "$side" "$name")" "${filter[@]}" "${flags[@]}" \
+      if ! preempted "$out/$side.$name.$round.switches" \
+        taskset -c "$core" "$(binary_of "$side" "$name")" "${filter[@]}" "${flags[@]}" \
         --benchmark_out="$json" --benchmark_out_format=json >"$out/$side.$name.$round.log" 2>&1; then
         cat "$out/$side.$name.$round.log" >&2
         echo "$side $name failed in round $round" >&2
@@ -128,6 +142,9 @@ table = {}  # (binary, benchmark) -> figure -> side -> round -> value
 for binary in binaries:
     for side in ("before", "after"):
         for round_ in range(1, rounds + 1):
+            switches = int((out / f"{side}.{binary}.{round_}.switches").read_text())
+            table.setdefault((binary, "(the process)"), {}).setdefault(
+                "involuntary_context_switches", {}).setdefault(side, {})[round_] = switches
             path = out / f"{side}.{binary}.{round_}.json"
             for run in json.loads(path.read_text())["benchmarks"]:
                 for figure, value in figures_of(run).items():
