@@ -9,7 +9,9 @@
 #   BEFORE, AFTER  build folders of the bench preset (e.g. build/bench), or
 #                  folders holding the benchmark binaries themselves
 #   REPETITIONS    runs of each binary on each side; each run is a process of
-#                  its own, before then after, round after round
+#                  its own, before then after in odd rounds and after then
+#                  before in even ones, so that neither side is always the
+#                  one that a rising or falling load meets later
 #   SPEC           BINARY or BINARY=FILTER (a --benchmark_filter expression)
 #   -c CORE        the core to pin to (taskset -c); the highest-numbered by
 #                  default
@@ -20,9 +22,10 @@
 # Prints, per benchmark and figure (the time and each counter), the median of
 # each side with its range, after/before of the medians and the range of the
 # rounds' own after/before, which shows the noise; and per binary how often
-# its runs were preempted (involuntary context switches), which rises by
-# hundreds when another program shares the core. The same build on both sides
-# gives the noise floor. Example:
+# its runs were preempted (involuntary context switches), which rises when
+# another program shares the core (the caches and memory that the other cores
+# share do not show there). The same build on both sides gives the noise
+# floor. Example:
 #
 #   bench/compare.sh ../before/build/bench build/bench 5 \
 #       'instanced_parts_benchmark=/(100000|1000000)/' edit_benchmark
@@ -45,7 +48,6 @@ done
 shift $((OPTIND - 1))
 (($# >= 4)) || usage
 
-sides=(before after)
 declare -A folder=([before]=$1 [after]=$2)
 repetitions=$3
 shift 3
@@ -73,7 +75,7 @@ binary_of() { # side, binary name
 }
 
 for spec in "${specs[@]}"; do
-  for side in "${sides[@]}"; do binary_of "$side" "${spec%%=*}" >/dev/null; done
+  for side in before after; do binary_of "$side" "${spec%%=*}" >/dev/null; done
 done
 
 # Runs a command and writes how often it was preempted (its involuntary
@@ -103,7 +105,9 @@ for ((round = 1; round <= repetitions; ++round)); do
     name=${spec%%=*}
     filter=()
     [[ $spec == *=* ]] && filter=("--benchmark_filter=${spec#*=}")
-    for side in "${sides[@]}"; do
+    order=(before after)
+    ((round % 2)) || order=(after before)
+    for side in "${order[@]}"; do
       json="$out/$side.$name.$round.json"
       if ! preempted "$out/$side.$name.$round.switches" \
         taskset -c "$core" "$(binary_of "$side" "$name")" "${filter[@]}" "${flags[@]}" \
