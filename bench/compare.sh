@@ -18,6 +18,7 @@
 #   -o DIR         keep the JSON of every run in DIR (a temporary folder,
 #                  removed at the end, otherwise)
 #   FLAG...        passed on to every run, e.g. --benchmark_min_time=0.2
+#                  (not --benchmark_repetitions: REPETITIONS counts the runs)
 #
 # Prints, per benchmark and figure (the time and each counter), the median of
 # each side with its range, after/before of the medians and the range of the
@@ -60,6 +61,10 @@ while (($#)) && [[ $1 != -- ]]; do
 done
 (($#)) && shift
 flags=("$@")
+# Each round is one run of a side: repetitions inside a run would stand for it.
+for flag in "${flags[@]}"; do
+  [[ $flag == --benchmark_repetitions* ]] && usage
+done
 ((${#specs[@]})) || usage
 
 binary_of() { # side, binary name
