@@ -44,7 +44,7 @@ void FindStops(const DemoScene& scene, const DemoRound& round, const ViewSnapsho
                std::vector<UpdateStop>& stops) {
   for (const NodeSnapshot& node : view.nodes) {
     if (!(node.stateFlags & VisSGOccurrenceNode::kDoNotDescend) || !node.repObject) continue;
-    UpdateStop stop{view.view, node.path, node.stateFlags, UpdateStop::Kind::Reported, ""};
+    UpdateStop stop{view.view, node.Path(), node.stateFlags, UpdateStop::Kind::Reported, ""};
     if (!node.notifications.empty()) {
       stops.push_back(stop);
       continue;

@@ -10,7 +10,7 @@ namespace {
 using json = nlohmann::ordered_json;  // fields in the order written
 
 // Raised when the document's fields change meaning or go away.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 json Flags(unsigned int stateFlags) {
   json flags = json::array();
@@ -24,7 +24,10 @@ json List(bool recorded, const std::vector<std::string>& names) {
 }
 
 json NodeRecord(const NodeSnapshot& node) {
-  json record = {{"path", node.path},
+  json record = {{"path", node.Path()},
+                 {"occurrences", node.occurrences},
+                 {"paths", node.paths},
+                 {"paths_truncated", node.occurrences > static_cast<long>(node.paths.size())},
                  {"rep", node.repClass},
                  {"depth", node.depth},
                  {"flags", Flags(node.stateFlags)},

@@ -133,18 +133,24 @@ void PrintFoldedTree(std::ostream& out, const ViewSnapshot& view) {
 void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
                   int maxLines, const std::function<void(double)>& progress) {
   constexpr size_t kProgressStep = 4096;  // nodes between two reports
-  // A node is the same where its address and its path are: edits destroy
-  // nodes, and a new one may take a destroyed one's address.
+  // A node is the same where its address, its rep and its father node are,
+  // the father kept too: edits destroy nodes, and a new one may take a
+  // destroyed one's address. Fathers come first in a snapshot.
   std::unordered_map<const VisSGOccurrenceNode*, const NodeSnapshot*> was;
   was.reserve(before.nodes.size());
   for (const NodeSnapshot& node : before.nodes) was.emplace(node.node, &node);
   std::vector<const NodeSnapshot*> earlier(after.nodes.size(), nullptr);  // by position in `after`
   std::unordered_set<const NodeSnapshot*> kept;
+  std::unordered_set<const VisSGOccurrenceNode*> keptNodes;
   for (size_t i = 0; i < after.nodes.size(); ++i) {
-    const auto found = was.find(after.nodes[i].node);
-    if (found == was.end() || found->second->path != after.nodes[i].path) continue;
+    const NodeSnapshot& now = after.nodes[i];
+    const auto found = was.find(now.node);
+    if (found == was.end() || found->second->repObject != now.repObject ||
+        found->second->parent != now.parent || (now.parent && !keptNodes.count(now.parent)))
+      continue;
     earlier[i] = found->second;
     kept.insert(found->second);
+    keptNodes.insert(now.node);
   }
   out << Printable(before.view) << ":\n";
   long lines = 0;
@@ -154,13 +160,13 @@ void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnaps
   };
   for (const NodeSnapshot& node : before.nodes)
     if (!kept.count(&node))
-      print(node.path,
+      print(node.Path(),
             {node.hasFeature ? "node removed, with its sticker feature" : "node removed"});
   for (size_t i = 0; i < after.nodes.size(); ++i) {
     if (progress && i % kProgressStep == 0)
       progress(static_cast<double>(i) / static_cast<double>(after.nodes.size()));
     const std::vector<std::string> changes = NodeChanges(earlier[i], after.nodes[i]);
-    if (!changes.empty()) print(after.nodes[i].path, changes);
+    if (!changes.empty()) print(after.nodes[i].Path(), changes);
   }
   if (lines == 0) out << "  nothing\n";
   if (lines > maxLines)

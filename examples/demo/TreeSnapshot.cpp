@@ -1,9 +1,11 @@
 #include "TreeSnapshot.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "DemoSticker.h"
 #include "KELRbaStickerFeature.h"
+#include "NodeOccurrences.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 
@@ -48,7 +50,25 @@ std::unordered_map<const VisSGOccurrenceNode*, KELRep*> RepsOfNodes(VisSGObserve
   return reps;
 }
 
+// The occurrences of each node, their paths written as a sticker file
+// names the scene's reps.
+std::unordered_map<const VisSGOccurrenceNode*, NodeOccurrences> OccurrencesOfNodes(
+    VisSGObserver& observer, const DemoScene& scene, KELRep* root) {
+  if (!root) return {};
+  std::unordered_set<std::string_view> names;
+  for (const KELRep* rep : scene.Reps()) names.insert(scene.NameOf(rep));
+  return FindNodeOccurrences(
+      observer, *root, NodeSnapshot::kPathsPerNode,
+      [&scene](const KELRep& rep) -> std::string_view { return scene.NameOf(&rep); },
+      [&names](std::string_view text) { return names.count(text) > 0; });
+}
+
 }  // namespace
+
+const std::string& NodeSnapshot::Path() const {
+  static const std::string none;
+  return paths.empty() ? none : paths.front();
+}
 
 int ViewSnapshot::Features() const {
   int features = 0;
@@ -66,6 +86,9 @@ int ViewSnapshot::Notifications() const {
 ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene) {
   VisSGObserver& observer = *view.observer;
   const auto reps = RepsOfNodes(observer, scene);
+  const auto root = reps.find(observer.GetRootNode());
+  auto occurrences =
+      OccurrencesOfNodes(observer, scene, root == reps.end() ? nullptr : root->second);
   std::unordered_map<const VisSGOccurrenceNode*, const NodeSnapshot*> byNode;
   std::unordered_map<const VisSGOccurrenceNode*, std::vector<unsigned int>> sent;
   for (const VisSGUpdateNotification& notification : observer.GetUpdateNotifications())
@@ -84,7 +107,9 @@ ViewSnapshot TakeSnapshot(DemoScene::View& view, const DemoScene& scene) {
     const auto father = byNode.find(node->_Parent);
     const NodeSnapshot* fatherState = father == byNode.end() ? nullptr : father->second;
     state.depth = fatherState ? fatherState->depth + 1 : 0;
-    state.path = (fatherState ? fatherState->path + "/" : "") + state.rep;
+    NodeOccurrences& found = occurrences[node];
+    state.occurrences = found.count;
+    state.paths = std::move(found.paths);
     state.stateFlags = node->_StateFlags;
     auto* feature =
         static_cast<KELRbaStickerFeature*>(node->GetFeature(KELRbaStickerFeature::FeatureFlag));

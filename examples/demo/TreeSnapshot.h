@@ -12,8 +12,11 @@ struct NodeSnapshot {
   const VisSGOccurrenceNode* node;
   const VisSGOccurrenceNode* parent;
   KELRep* repObject;
-  int depth;         // 0 at the root
-  std::string path;  // rep names from the root: "car/rear-axle"
+  int depth;  // in the view's tree of nodes: 0 at the root, its father node's plus one
+  // The occurrences the node stands for, and the paths of the first
+  // kPathsPerNode of them, as a sticker file writes them: "car/rear-axle".
+  long occurrences;
+  std::vector<std::string> paths;
   std::string rep;
   std::string repClass;
   unsigned int stateFlags;
@@ -27,6 +30,10 @@ struct NodeSnapshot {
   std::vector<std::pair<int, std::vector<std::string>>> faceLists;
   std::vector<std::string> stack;           // GetStack: nearest feature first
   std::vector<unsigned int> notifications;  // flags of the update notifications sent
+
+  static constexpr size_t kPathsPerNode = 100;
+  // The path of its first occurrence, in depth-first order.
+  const std::string& Path() const;
 };
 
 // A view's materialised nodes, root first, depth first.

@@ -230,7 +230,7 @@ TEST(NodeGraph, WhatIsNotATreeIsRefusedAndNothingIsLeft) {
 // The node of the view at `path` (rep names from the root) after a round.
 const NodeSnapshot* NodeAt(const RoundFigures& round, const std::string& path) {
   for (const NodeSnapshot& node : round.trees.at(0).nodes)
-    if (node.path == path) return &node;
+    if (node.Path() == path) return &node;
   return nullptr;
 }
 
@@ -336,7 +336,7 @@ TEST(StickerFileOnAnAsset, EditsChangeTheTreeThatTheRoundsWalk) {
 std::multiset<std::string> StacksAfter(const RoundFigures& round) {
   std::multiset<std::string> stacks;
   for (const NodeSnapshot& node : round.trees.at(0).nodes) {
-    std::string line = node.path + ":";
+    std::string line = node.Path() + ":";
     if (!node.hasFeature) line += " -";
     for (const std::string& sticker : node.stack) line += " " + sticker;
     stacks.insert(line);

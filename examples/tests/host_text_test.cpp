@@ -47,7 +47,8 @@ struct HandMadeView {
     node.node = Id(n);
     node.parent = parent < 0 ? nullptr : Id(parent);
     node.depth = parent < 0 ? 0 : 1 + DepthOf(parent);
-    node.path = path;
+    node.occurrences = 1;
+    node.paths = {path};
     node.rep = path.substr(path.rfind('/') + 1);
     node.repClass = "KEL3DBagRep";
     node.hasFeature = feature;
