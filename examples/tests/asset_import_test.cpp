@@ -236,13 +236,14 @@ const NodeSnapshot* NodeAt(const RoundFigures& round, const std::string& path) {
 
 const std::string kTruck = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf";
 
-// An asset's scene with a sticker file of the tests, its rounds run with
-// their trees kept.
+// An asset's scene with a sticker file of the tests (none: the default
+// stickers), its rounds run with their trees kept.
 struct AssetRun {
   AssetRun(const std::string& asset, const std::string& stickers) {
     std::vector<DemoRound> rounds;
     AssetFacts facts;
-    ran = BuildAssetScene({asset, KEL_TEST_FILES "/" + stickers}, scene, rounds, facts, error) &&
+    const std::string file = stickers.empty() ? "" : KEL_TEST_FILES "/" + stickers;
+    ran = BuildAssetScene({asset, file}, scene, rounds, facts, error) &&
           RunRounds(scene, rounds, TreeShowing{-1, true}, report, run);
   }
   DemoScene scene;
@@ -284,6 +285,72 @@ TEST(StickerFileOnAnAsset, StickersShowInTheStacksOfTheRightNodes) {
   }
   // Reps, stickers and features all gone; the module's shared notifier stays.
   EXPECT_LE(KELLiveComponentCount() - alive, 1);
+}
+
+// Every occurrence's path at or below `rep`, by rep: the names from the root
+// joined by '/', the rep tree unfolded plainly. The assets of the cases
+// below name nothing that a sticker file would have to quote.
+void UnfoldPaths(KELRep& rep, const DemoScene& scene, const std::string& above,
+                 std::map<const KELRep*, std::multiset<std::string>>& paths) {
+  const std::string path = (above.empty() ? "" : above + "/") + scene.NameOf(&rep);
+  paths[&rep].insert(path);
+  const KELRepChildren* children = rep.GetChildren();
+  for (int i = 0; children && i < children->_Count; ++i)
+    UnfoldPaths(*children->_Reps[i], scene, path, paths);
+}
+
+// Each node record gives the occurrences its node stands for: no record
+// gives an occurrence that another gives too, or a path that is no
+// occurrence of its rep; a rep with a sticker feature has a node at each of
+// its occurrences, so its records give them all.
+TEST(NodeOccurrences, EachNodeGivesThePathsOfTheOccurrencesItStandsFor) {
+  struct Case {
+    const char* asset;
+    const char* stickers;
+  };
+  const Case cases[] = {
+      {"glTF/CesiumMilkTruck/CesiumMilkTruck.gltf", ""},
+      {"glTF2/ClearCoat-glTF/ClearCoatTest.gltf", ""},
+      {"IFC/AC14-FZK-Haus.ifc", ""},  // siblings that share a name
+      {"glTF/CesiumMilkTruck/CesiumMilkTruck.gltf", "truck_edits.stickers"},
+      {"3DS/test1.3ds", "boxes_added_twice.stickers"},  // a node for two occurrences
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.asset) + " " + test.stickers);
+    const std::string asset = kModels + "/" + test.asset;
+    REQUIRE_MODELS(asset);
+    const int alive = KELLiveComponentCount();
+    {
+      const AssetRun run(asset, test.stickers);
+      ASSERT_TRUE(run.ran) << run.error;
+      std::map<const KELRep*, std::multiset<std::string>> occurrences;
+      UnfoldPaths(*run.scene.Reps().front(), run.scene, "", occurrences);
+      // The last round's tree is the one the edits left.
+      std::map<const KELRep*, std::multiset<std::string>> given;
+      std::set<const KELRep*> featured;
+      for (const NodeSnapshot& node : run.run.rounds.back().trees.at(0).nodes) {
+        ASSERT_FALSE(node.paths.empty()) << node.rep;
+        EXPECT_EQ(node.occurrences, static_cast<long>(node.paths.size())) << node.Path();
+        given[node.repObject].insert(node.paths.begin(), node.paths.end());
+        if (node.hasFeature) featured.insert(node.repObject);
+      }
+      long multiple = 0;
+      for (const auto& [rep, paths] : given) {
+        const std::multiset<std::string>& all = occurrences[rep];
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), paths.begin(), paths.end()))
+            << *paths.begin();
+        if (featured.count(rep)) {
+          EXPECT_EQ(paths, all) << *all.begin();
+        }
+        multiple += paths.size() > 1;
+      }
+      EXPECT_GT(given.size(), 1u);
+      if (std::string(test.stickers) == "boxes_added_twice.stickers") {
+        EXPECT_GT(multiple, 0);
+      }
+    }
+    EXPECT_LE(KELLiveComponentCount() - alive, 1);  // the module's shared notifier may stay
+  }
 }
 
 // The references held on a component, read through AddRef's answer.
