@@ -3,10 +3,14 @@
 // that are no sticker files refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "StickerFile.h"
+#include "StickerPathText.h"
 #include "StickerSchedule.h"
 
 namespace {
@@ -224,6 +228,59 @@ TEST(StickerFile, RefusesWhatIsNoRegularFile) {
     MessageList errors;
     EXPECT_FALSE(ReadStickerFile(c.path, plan, errors));
     EXPECT_EQ(errors.ShownTexts(), std::vector<std::string>{c.message});
+  }
+}
+
+// The names a line's NAME (or, for `add`, its NODE) gives the resolution: a
+// quoted one's steps lie between NUL bytes, a bare one's between slashes.
+std::vector<std::string> NamesRead(const StickerPlan& plan, TextRange range, bool quoted) {
+  const std::string text(plan.Text(range));
+  std::vector<std::string> names;
+  const char separator = quoted ? '\0' : '/';
+  for (size_t at = 0;;) {
+    const size_t end = std::min(text.find(separator, at), text.size());
+    names.push_back(text.substr(at, end - at));
+    if (end == text.size()) return names;
+    at = end + 1;
+  }
+}
+
+TEST(StickerPathText, WritesNamesThatEveryKindOfLineReadsBack) {
+  struct Case {
+    std::vector<std::string_view> names;
+    const char* written;
+  };
+  const Case cases[] = {
+      {{"ROOT", "body", "wheel"}, "ROOT/body/wheel"},
+      {{"ROOT", "node#3", "Gel\xc3\xa4nde \x1b x"}, "ROOT/node#3/Gel\xc3\xa4nde \x1b x"},
+      {{"ROOT", "lid/top", "hinge"}, R"(ROOT/"lid/top"/hinge)"},
+      {{"lid/top"}, R"("lid/top")"},
+      {{"ROOT", "a = b"}, R"(ROOT/"a = b")"},
+      {{"#3", "x #1", "y\t#2"}, "\"#3\"/\"x #1\"/\"y\t#2\""},
+      {{"ROOT", " wheel", "tab\t"}, "ROOT/\" wheel\"/\"tab\t\""},
+      {{"ROOT", R"(say "hi" \ now)"}, R"(ROOT/"say \"hi\" \\ now")"},
+      {{"ROOT", "spare under seat", "under"}, R"(ROOT/"spare under seat"/"under")"},
+      {{"ROOT", "undercarriage"}, "ROOT/undercarriage"},
+      // The bare path is also a part's name, which a bare NAME would mean.
+      {{"a", "b"}, R"("a"/b)"},
+  };
+  const auto isName = [](std::string_view text) { return text == "a/b"; };
+  for (const Case& test : cases) {
+    const std::string written = StickerPathText(test.names, isName);
+    SCOPED_TRACE(written);
+    EXPECT_EQ(written, test.written);
+    const std::vector<std::string> names(test.names.begin(), test.names.end());
+    MessageList errors;
+    const StickerPlan plan = Parse("node " + written + " = x\nmesh " + written + " = x\nface " +
+                                       written + " 0 = x\nremove " + written + "\nadd " + written +
+                                       " under " + written + "\n",
+                                   errors);
+    ASSERT_TRUE(errors.Empty()) << errors.Text();
+    ASSERT_EQ(plan.lines.size(), 5u);
+    for (const StickerLine& line : plan.lines)
+      EXPECT_EQ(NamesRead(plan, line.name, line.quoted & StickerLine::kNameQuoted), names);
+    const StickerLine& add = plan.lines.back();
+    EXPECT_EQ(NamesRead(plan, add.rest, add.quoted & StickerLine::kRestQuoted), names);
   }
 }
 
