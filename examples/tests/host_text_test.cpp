@@ -149,6 +149,24 @@ TEST(TreePrinter, ListsWhatChangedNodeByNode) {
             "  ... and 1 more node changed\n");
 }
 
+// A node is known by its address, rep and father, not by its first path,
+// which an edit changes when it takes the node's first occurrence away.
+TEST(TreePrinter, KnowsANodeWhosePathChangedAndNotANewOneAtAnOldAddress) {
+  HandMadeView before, after;
+  before.Add(0, -1, "root", true);
+  before.Add(1, 0, "root/x/a", true);
+  before.Add(2, 0, "root/b", true);
+  after.Add(0, -1, "root", true);
+  after.Add(1, 0, "root/y/a", true);
+  after.Add(2, 0, "root/c", true).repObject = reinterpret_cast<KELRep*>(&gNodeIds[2]);
+  std::ostringstream out;
+  PrintChanges(out, before.view, after.view, 100);
+  EXPECT_EQ(out.str(),
+            "main view:\n"
+            "  root/b: node removed, with its sticker feature\n"
+            "  root/c: new node, sticker feature created\n");
+}
+
 TEST(DotWriter, LaysOutLeftToRightAndFoldsSubtreesWithoutFeature) {
   HandMadeView made;
   made.Add(0, -1, "root", true);
