@@ -14,10 +14,10 @@ namespace {
 // than the tree of occurrences where reps are shared.
 struct OccurrenceClass {
   KELRep* rep;
-  VisSGOccurrenceNode* node;          // the rep's node under the nearest node above, or null
-  std::vector<size_t> children;       // the classes of the child occurrences, by listing
+  VisSGOccurrenceNode* node;     // the rep's node under the nearest node above, or null
+  std::vector<size_t> children;  // the classes of the child occurrences, by listing
   long occurrences = 0;
-  bool pathsComplete = false;         // no node at or below lacks a path still wanted
+  bool pathsComplete = false;  // no node at or below lacks a path still wanted
 };
 
 class Descent {

@@ -271,10 +271,10 @@ TEST(StickerPathText, WritesNamesThatEveryKindOfLineReadsBack) {
     EXPECT_EQ(written, test.written);
     const std::vector<std::string> names(test.names.begin(), test.names.end());
     MessageList errors;
-    const StickerPlan plan = Parse("node " + written + " = x\nmesh " + written + " = x\nface " +
-                                       written + " 0 = x\nremove " + written + "\nadd " + written +
-                                       " under " + written + "\n",
-                                   errors);
+    const StickerPlan plan =
+        Parse("node " + written + " = x\nmesh " + written + " = x\nface " + written +
+                  " 0 = x\nremove " + written + "\nadd " + written + " under " + written + "\n",
+              errors);
     ASSERT_TRUE(errors.Empty()) << errors.Text();
     ASSERT_EQ(plan.lines.size(), 5u);
     for (const StickerLine& line : plan.lines)
