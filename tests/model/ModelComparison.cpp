@@ -1,6 +1,6 @@
 #include "ModelComparison.h"
 
-#include <map>
+#include <set>
 #include <sstream>
 
 #include "CountingSticker.h"
@@ -62,6 +62,31 @@ std::string compareList(const std::optional<PlannedList>& expected,
 
 }  // namespace
 
+std::vector<VisSGOccurrenceNode*> RealNodes(const StickerModel& model, int observerIndex,
+                                            VisSGObserver& observer,
+                                            const std::vector<KELRep*>& reps) {
+  const std::vector<StickerModel::Node>& nodes = model.Observers()[observerIndex].nodes;
+  std::vector<VisSGOccurrenceNode*> real(nodes.size(), nullptr);
+  std::vector<bool> looked(nodes.size(), false);
+  // A son may be older than its father (it was re-keyed under a new node),
+  // so each node's father is looked up first, as deep as it goes.
+  std::vector<int> pending;
+  for (int node = 0; node < static_cast<int>(nodes.size()); ++node) {
+    if (!nodes[node].alive) continue;
+    for (int at = node; at >= 0 && !looked[at]; at = nodes[at].father) pending.push_back(at);
+    for (; !pending.empty(); pending.pop_back()) {
+      const int at = pending.back();
+      const StickerModel::Node& wanted = nodes[at];
+      looked[at] = true;
+      if (wanted.father < 0)
+        real[at] = observer.GetRootNode();
+      else if (VisSGOccurrenceNode* father = real[wanted.father])
+        real[at] = observer.VisSGObserver::FindNodeWithFather(*reps[wanted.rep], father);
+    }
+  }
+  return real;
+}
+
 std::vector<std::string> CompareWithModel(const StickerModel& model, int observerIndex,
                                           VisSGObserver& observer,
                                           const std::vector<NodeCreation>* madeNodes,
@@ -76,29 +101,35 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
                           std::to_string(modelNodes.size()));
     return differences;
   }
-  std::map<int, VisSGOccurrenceNode*> nodeOf;  // by occurrence
-  for (std::size_t index = 0; index < nodes.size(); ++index)
-    nodeOf[modelNodes[index]] = nodes[index];
-  const auto node = [&nodeOf](int occurrence) {
-    return occurrence < 0 ? nullptr : nodeOf.at(occurrence);
-  };
+  const std::vector<VisSGOccurrenceNode*> real =
+      RealNodes(model, observerIndex, observer, objects.reps);
+  const auto node = [&real](int index) { return index < 0 ? nullptr : real[index]; };
+  // With as many nodes on both sides, a node for each model node, none
+  // twice and each the observer's, is the same set.
+  std::set<const VisSGOccurrenceNode*> unmatched(nodes.begin(), nodes.end());
+  for (int index : modelNodes) {
+    const StickerModel::Node& place = expected.nodes[index];
+    if (!real[index] || !unmatched.erase(real[index])) {
+      differences.push_back(prefix + "no node of rep " + std::to_string(place.rep) +
+                            " found where the model has node " + std::to_string(index));
+      return differences;
+    }
+  }
 
-  for (std::size_t index = 0; index < nodes.size(); ++index) {
-    const int occurrence = modelNodes[index];
-    const StickerModel::Occurrence& place = expected.occurrences[occurrence];
-    const VisSGOccurrenceNode* real = nodes[index];
+  for (int index : modelNodes) {
+    const StickerModel::Node& place = expected.nodes[index];
+    const VisSGOccurrenceNode* found = real[index];
     // Messages are only built for a difference: this runs after every operation.
     const auto differ = [&](const std::string& what) {
       differences.push_back(prefix + "node " + std::to_string(index) + " (rep " +
                             std::to_string(place.rep) + "): " + what);
     };
-    if (real->_Parent != node(model.FatherNode(observerIndex, occurrence)))
-      differ("wrong father node");
-    if (real->_StateFlags != place.flags)
-      differ("state flags " + std::to_string(real->_StateFlags) + ", expected " +
+    if (found->_Parent != node(place.father)) differ("wrong father node");
+    if (found->_StateFlags != place.flags)
+      differ("state flags " + std::to_string(found->_StateFlags) + ", expected " +
              std::to_string(place.flags));
 
-    KELRbaStickerFeature* feature = StickerFeatureAt(real);
+    KELRbaStickerFeature* feature = StickerFeatureAt(found);
     if (!feature || place.feature < 0) {
       if (feature || place.feature >= 0)
         differ(feature ? "a sticker feature, expected none" : "no sticker feature, expected one");
@@ -110,7 +141,7 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
     difference = compareList(want.faceStickers, feature->GetFaceStickers(), objects);
     if (!difference.empty()) differ("face stickers" + difference);
     const VisSGOccurrenceNode* fatherPlace =
-        want.father < 0 ? nullptr : node(model.Features()[want.father].occurrence);
+        want.father < 0 ? nullptr : node(model.Features()[want.father].node);
     const KELRbaStickerFeature* father = fatherPlace ? StickerFeatureAt(fatherPlace) : nullptr;
     if (StickerFeatureTestOnlyAccess::Father(*feature) != father) differ("wrong father link");
     auto* stack = new KELListPtrKELBaseUnknown(0);
@@ -122,11 +153,11 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
   // Each rep's nodes, in the order the hook lists them.
   for (std::size_t rep = 0; rep < objects.reps.size(); ++rep) {
     std::vector<VisSGOccurrenceNode*> want;
-    for (int occurrence : expected.payloads[rep]) want.push_back(node(occurrence));
+    for (int index : model.Payloads(observerIndex, static_cast<int>(rep)))
+      want.push_back(node(index));
     if (NodesListedFor(*objects.reps[rep], observer) != want)
       differences.push_back(prefix + "rep " + std::to_string(rep) + " has other nodes");
   }
-
   if (!madeNodes) return differences;
   const std::vector<NodeCreation>& creations = *madeNodes;
   bool sameCreations = creations.size() == expected.creations.size();

@@ -55,7 +55,9 @@ class RoadDriver {
   std::vector<FeatureSnapshot> Prepare(const OperationPlan& operation);
   std::vector<std::string> Conclude(const OperationPlan& operation,
                                     const std::vector<FeatureSnapshot>& before, bool sameCalls);
-  std::vector<std::string> Check(const std::vector<FeatureSnapshot>& before, bool sameCalls);
+  std::vector<std::string> Check(const OperationPlan& operation,
+                                 const std::vector<FeatureSnapshot>& before, bool sameCalls);
+  std::vector<std::string> CheckRepTree(const OperationPlan& operation, int observer);
   // What must hold whatever an operation did or failed to do: references
   // that match what holds them, nothing left alive, the invariants.
   std::vector<std::string> CheckNothingLost() const;
