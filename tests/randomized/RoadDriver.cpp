@@ -390,6 +390,7 @@ std::vector<std::string> RoadDriver::CheckRepTree(const OperationPlan& operation
   if (!faults.empty() || operation.rep != root || !(notified || updated) || !clean) return faults;
   for (const VisSGOccurrenceNode* node : _Observers[observer]->GetNodes())
     if (node->_StateFlags & VisSGOccurrenceNode::kDoNotDescend) return faults;
+  ++_RootWalksChecked;
   add(faults, CheckStacksByPath(*_Observers[observer], root, scene));
   add(faults, CheckSameAsFreshObserver(*_Observers[observer], root, scene, _Handler));
   return faults;

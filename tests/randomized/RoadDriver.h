@@ -44,6 +44,9 @@ class RoadDriver {
                                         bool& reached);
   std::vector<std::string> Finish();
   const StickerModel& Model() const { return _Model; }
+  // How many times an observer's occurrences were checked after a walk
+  // from its root.
+  int RootWalksChecked() const { return _RootWalksChecked; }
 
  private:
   // With `failingAllocation` above 0, that allocation of the operation fails.
@@ -107,4 +110,5 @@ class RoadDriver {
   const OperationPlan* _Running = nullptr;      // while an operation runs
   bool _NestedUpdates = false;                  // a callback ran an update inside it
   std::optional<KELRepEditResult> _EditResult;  // of the operation's edit
+  int _RootWalksChecked = 0;
 };
