@@ -1,6 +1,6 @@
 #include "ModelComparison.h"
 
-#include <set>
+#include <algorithm>
 #include <sstream>
 
 #include "CountingSticker.h"
@@ -104,16 +104,23 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
   const std::vector<VisSGOccurrenceNode*> real =
       RealNodes(model, observerIndex, observer, objects.reps);
   const auto node = [&real](int index) { return index < 0 ? nullptr : real[index]; };
-  // With as many nodes on both sides, a node for each model node, none
-  // twice and each the observer's, is the same set.
-  std::set<const VisSGOccurrenceNode*> unmatched(nodes.begin(), nodes.end());
+  // Every model node is found, and together they are the observer's nodes.
+  std::vector<const VisSGOccurrenceNode*> matched;
   for (int index : modelNodes) {
-    const StickerModel::Node& place = expected.nodes[index];
-    if (!real[index] || !unmatched.erase(real[index])) {
-      differences.push_back(prefix + "no node of rep " + std::to_string(place.rep) +
-                            " found where the model has node " + std::to_string(index));
-      return differences;
+    if (real[index]) {
+      matched.push_back(real[index]);
+      continue;
     }
+    differences.push_back(prefix + "no node of rep " + std::to_string(expected.nodes[index].rep) +
+                          " found where the model has node " + std::to_string(index));
+    return differences;
+  }
+  std::vector<const VisSGOccurrenceNode*> had(nodes.begin(), nodes.end());
+  std::sort(matched.begin(), matched.end());
+  std::sort(had.begin(), had.end());
+  if (matched != had) {
+    differences.push_back(prefix + "the nodes found where the model has them are not its nodes");
+    return differences;
   }
 
   for (int index : modelNodes) {
@@ -151,10 +158,10 @@ std::vector<std::string> CompareWithModel(const StickerModel& model, int observe
   }
 
   // Each rep's nodes, in the order the hook lists them.
+  const std::vector<std::vector<int>> payloads = model.Payloads(observerIndex);
   for (std::size_t rep = 0; rep < objects.reps.size(); ++rep) {
     std::vector<VisSGOccurrenceNode*> want;
-    for (int index : model.Payloads(observerIndex, static_cast<int>(rep)))
-      want.push_back(node(index));
+    for (int index : payloads[rep]) want.push_back(node(index));
     if (NodesListedFor(*objects.reps[rep], observer) != want)
       differences.push_back(prefix + "rep " + std::to_string(rep) + " has other nodes");
   }

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <numeric>
 #include <optional>
-#include <set>
 #include <unordered_map>
 
 #include "CountingSticker.h"
 #include "GatheredStickers.h"
-#include "HookListing.h"
 #include "KELRbaStickerFeature.h"
 #include "KELRep.h"
 #include "StickerFeatureAt.h"
 #include "VisSGObserver.h"
+#include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOccurrenceTreeTestOnlyAccess.h"
 #include "VisSGOccurrenceUpdateData.h"
@@ -30,9 +30,6 @@ struct Reached {
 // The occurrences in tree order, each with the father node and the node
 // that the observer answers for it. Stop bits play no part.
 std::vector<Reached> descend(VisSGObserver& observer, int root, const RepTreeScene& scene) {
-  std::unordered_map<const KELRep*, int> indexOf;
-  for (std::size_t rep = 0; rep < scene.reps.size(); ++rep)
-    indexOf[scene.reps[rep]] = static_cast<int>(rep);
   std::vector<Reached> reached{{root, -1, nullptr, observer.GetRootNode()}};
   std::vector<int> pending{0};
   while (!pending.empty()) {
@@ -43,7 +40,7 @@ std::vector<Reached> descend(VisSGObserver& observer, int root, const RepTreeSce
     const std::size_t first = reached.size();
     for (int index = 0; children && index < children->_Count && children->_Reps[index]; ++index) {
       KELRep& child = *children->_Reps[index];
-      reached.push_back({indexOf.at(&child), at, father,
+      reached.push_back({scene.indexOf.at(&child), at, father,
                          observer.VisSGObserver::FindNodeWithFather(child, father)});
     }
     for (std::size_t child = reached.size(); child > first; --child)
@@ -115,55 +112,87 @@ std::vector<std::string> CheckNodesByDescent(VisSGObserver& observer, int root,
                                              const RepTreeScene& scene) {
   std::vector<std::string> faults;
   const std::vector<Reached> reached = descend(observer, root, scene);
+  // Flat, sorted vectors throughout: this runs after every operation.
+  using Nodes = std::vector<const VisSGOccurrenceNode*>;
+  const auto sortedDistinct = [](auto begin, auto end) {
+    std::sort(begin, end);
+    return std::adjacent_find(begin, end) == end;
+  };
 
-  std::map<const VisSGOccurrenceNode*, int> repOf;
-  for (std::size_t rep = 0; rep < scene.reps.size(); ++rep) {
-    std::set<const VisSGOccurrenceNode*> fathers;
-    for (const VisSGOccurrenceNode* node : NodesListedFor(*scene.reps[rep], observer)) {
-      if (!repOf.emplace(node, static_cast<int>(rep)).second)
-        faults.push_back("a node is listed for rep " + std::to_string(repOf[node]) +
-                         " and for rep " + std::to_string(rep));
-      if (!fathers.insert(node->_Parent).second)
-        faults.push_back("two nodes of rep " + std::to_string(rep) + " share a father");
+  // The occurrences of each rep, in tree order, rep after rep.
+  std::vector<int> firstOf(scene.reps.size() + 1, 0);
+  for (const Reached& at : reached) ++firstOf[at.rep + 1];
+  std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
+  std::vector<int> byRep(reached.size());
+  std::vector<int> next(firstOf.begin(), firstOf.end() - 1);
+  for (int occurrence = 0; occurrence < static_cast<int>(reached.size()); ++occurrence)
+    byRep[next[reached[occurrence].rep]++] = occurrence;
+
+  Nodes found, listed, fathers, answers;
+  std::vector<std::pair<const VisSGOccurrenceNode*, int>> repOf;  // (node, rep) as listed
+  std::list<VisSGOccurrenceNode*> answered;
+  for (int rep = 0; rep < static_cast<int>(scene.reps.size()); ++rep) {
+    // A rep that the observer does not show has neither nodes nor fathers:
+    // a node of one is the observer's and reached by no descent.
+    if (firstOf[rep] == firstOf[rep + 1]) continue;
+    const VisSGOccurrenceHook* hook = scene.reps[rep]->_Hook;
+    const VisSGCompactList* payloads = hook ? hook->GetPayloads(&observer) : nullptr;
+    listed.clear();
+    fathers.clear();
+    for (const VisSGPayloadEntry* entry = payloads ? payloads->_First : nullptr; entry;
+         entry = entry->_Next) {
+      listed.push_back(entry->_Node);
+      fathers.push_back(entry->_Node->_Parent);
+      repOf.emplace_back(entry->_Node, rep);
     }
-  }
+    if (!sortedDistinct(fathers.begin(), fathers.end()))
+      faults.push_back("two nodes of rep " + std::to_string(rep) + " share a father");
 
-  std::set<const VisSGOccurrenceNode*> found;
-  std::vector<std::set<const VisSGOccurrenceNode*>> fathersOf(scene.reps.size());
-  for (int occurrence = 0; occurrence < static_cast<int>(reached.size()); ++occurrence) {
-    const Reached& at = reached[occurrence];
-    if (at.parent >= 0) fathersOf[at.rep].insert(at.father);
-    if (!at.node) continue;
-    found.insert(at.node);
-    const auto listed = repOf.find(at.node);
-    if (listed == repOf.end() || listed->second != at.rep)
-      faults.push_back(where(reached, occurrence) + "its node is not listed for its rep");
-    if (at.node->_Parent != at.father)
-      faults.push_back(where(reached, occurrence) +
-                       "its node is not a son of the father node it was found under");
-  }
-  const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
-  const std::set<const VisSGOccurrenceNode*> had(nodes.begin(), nodes.end());
-  for (std::size_t index = 0; index < nodes.size(); ++index)
-    if (!found.count(nodes[index])) {
-      const auto listed = repOf.find(nodes[index]);
-      faults.push_back(
-          "node " + std::to_string(index) + " (rep " +
-          (listed == repOf.end() ? std::string("unlisted") : std::to_string(listed->second)) +
-          ") answers for no occurrence: no descent from the root reaches it");
+    fathers.clear();
+    for (int index = firstOf[rep]; index < firstOf[rep + 1]; ++index) {
+      const int occurrence = byRep[index];
+      const Reached& at = reached[occurrence];
+      if (at.parent >= 0) fathers.push_back(at.father);
+      if (!at.node) continue;
+      found.push_back(at.node);
+      if (std::find(listed.begin(), listed.end(), at.node) == listed.end())
+        faults.push_back(where(reached, occurrence) + "its node is not listed for its rep");
+      if (at.node->_Parent != at.father)
+        faults.push_back(where(reached, occurrence) +
+                         "its node is not a son of the father node it was found under");
     }
-  for (const VisSGOccurrenceNode* node : found)
-    if (!had.count(node)) faults.push_back("a node found by the descent is not the observer's");
-
-  for (std::size_t rep = 0; rep < scene.reps.size(); ++rep) {
-    std::list<VisSGOccurrenceNode*> answered;
+    std::sort(fathers.begin(), fathers.end());
+    fathers.erase(std::unique(fathers.begin(), fathers.end()), fathers.end());
+    answered.clear();
     observer.VisSGObserver::FindFatherNodes(*scene.reps[rep], answered);
-    const std::set<const VisSGOccurrenceNode*> distinct(answered.begin(), answered.end());
-    if (distinct.size() != answered.size() || distinct != fathersOf[rep])
+    answers.assign(answered.begin(), answered.end());
+    if (!sortedDistinct(answers.begin(), answers.end()) || answers != fathers)
       faults.push_back("rep " + std::to_string(rep) + ": " + std::to_string(answered.size()) +
-                       " father nodes, not the " + std::to_string(fathersOf[rep].size()) +
+                       " father nodes, not the " + std::to_string(fathers.size()) +
                        " distinct ones of its occurrences");
   }
+  std::sort(repOf.begin(), repOf.end());
+  for (std::size_t index = 1; index < repOf.size(); ++index)
+    if (repOf[index].first == repOf[index - 1].first)
+      faults.push_back("a node is listed for rep " + std::to_string(repOf[index - 1].second) +
+                       " and for rep " + std::to_string(repOf[index].second));
+
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
+  for (std::size_t index = 0; index < nodes.size(); ++index)
+    if (!std::binary_search(found.begin(), found.end(), nodes[index])) {
+      const auto known = std::lower_bound(
+          repOf.begin(), repOf.end(),
+          std::make_pair(static_cast<const VisSGOccurrenceNode*>(nodes[index]), 0));
+      const bool listedSomewhere = known != repOf.end() && known->first == nodes[index];
+      faults.push_back("node " + std::to_string(index) + " (rep " +
+                       (listedSomewhere ? std::to_string(known->second) : "unlisted") +
+                       ") answers for no occurrence: no descent from the root reaches it");
+    }
+  // Every node of the observer found, so any more found are not its own.
+  if (found.size() > nodes.size())
+    faults.push_back("a node found by the descent is not the observer's");
 
   const std::string bookkeeping = VisSGOccurrenceTreeTestOnlyAccess::Verify(observer);
   if (!bookkeeping.empty()) faults.push_back("the occurrence tree's records: " + bookkeeping);

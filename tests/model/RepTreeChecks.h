@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "RoadPlan.h"
@@ -17,10 +18,11 @@ class VisSGOccurrenceFeatureGenericHandler;
 // under its father node (its parent's node, or its parent's father node
 // where the parent has none). One line per fault, empty when all holds.
 
-// The real scene: reps and stickers by the plan's indices, and what each rep
-// hands out now.
+// The real scene: reps and stickers by the plan's indices, each rep's index,
+// and what each rep hands out now.
 struct RepTreeScene {
   const std::vector<KELRep*>& reps;
+  const std::unordered_map<const KELRep*, int>& indexOf;
   const std::vector<KELBaseUnknown*>& stickers;
   const std::vector<RepPlan>& plans;
 };

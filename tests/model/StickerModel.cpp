@@ -41,12 +41,12 @@ std::vector<int> StickerModel::Nodes(int observer) const {
   return nodes;
 }
 
-std::vector<int> StickerModel::Payloads(int observer, int rep) const {
-  std::vector<int> nodes;
+std::vector<std::vector<int>> StickerModel::Payloads(int observer) const {
+  std::vector<std::vector<int>> payloads(_Reps.size());
   const std::vector<Node>& all = _Observers[observer].nodes;
   for (int index = 0; index < static_cast<int>(all.size()); ++index)
-    if (all[index].alive && all[index].rep == rep) nodes.push_back(index);
-  return nodes;
+    if (all[index].alive) payloads[all[index].rep].push_back(index);
+  return payloads;
 }
 
 PlannedList StickerModel::Stack(int feature) const {
@@ -313,7 +313,7 @@ void StickerModel::Step(int observer, int rep, int father) {
   if (father >= 0) {
     node = NodeWithFather(observer, rep, father);
   } else {
-    const std::vector<int> payloads = Payloads(observer, rep);
+    const std::vector<int> payloads = Payloads(observer)[rep];
     if (payloads.empty()) return;
     node = payloads.front();
   }

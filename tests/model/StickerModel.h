@@ -97,8 +97,8 @@ class StickerModel {
   const Counts& WalkCounts() const { return _Counts; }
   // The observer's live nodes, in the order they were made.
   std::vector<int> Nodes(int observer) const;
-  // The rep's live nodes, in the order they were made: its payloads.
-  std::vector<int> Payloads(int observer, int rep) const;
+  // By rep, its live nodes in the order they were made: its payloads.
+  std::vector<std::vector<int>> Payloads(int observer) const;
   // What GetStack of the feature must append: its object stickers from last
   // to first, then its father's, up to the root; nulls skipped.
   PlannedList Stack(int feature) const;

@@ -110,7 +110,10 @@ RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
                                              [this, sticker] { StickerDestroyed(sticker); }));
   _Dropped.assign(_Stickers.size(), false);
   _Dead.assign(_Stickers.size(), false);
-  for (const RepPlan& rep : plan.reps) _Reps.push_back(newRep(rep.repClass));
+  for (std::size_t rep = 0; rep < plan.reps.size(); ++rep) {
+    _Reps.push_back(newRep(plan.reps[rep].repClass));
+    _RepIndex[_Reps.back()] = static_cast<int>(rep);
+  }
   for (std::size_t rep = 0; rep < plan.reps.size(); ++rep) {
     for (int child : plan.reps[rep].children)
       _Reps[rep]->AddChild(child < 0 ? nullptr : _Reps[child]);
@@ -378,7 +381,7 @@ std::vector<std::string> RoadDriver::Check(const OperationPlan& operation,
 // nothing scripted, failed or stopped, what each occurrence reads.
 std::vector<std::string> RoadDriver::CheckRepTree(const OperationPlan& operation, int observer) {
   using Kind = OperationPlan::Kind;
-  const RepTreeScene scene{_Reps, _Stickers, _Model.Reps()};
+  const RepTreeScene scene{_Reps, _RepIndex, _Stickers, _Model.Reps()};
   const int root = _Plan.observers[observer].root;
   std::vector<std::string> faults = CheckNodesByDescent(*_Observers[observer], root, scene);
   const bool notified =
@@ -419,7 +422,7 @@ std::vector<std::string> RoadDriver::CheckNothingLost() const {
       for (KELRep* rep : _Reps) holds[sticker] += rep->GetStickerSource().Holds(_Stickers[sticker]);
   for (std::size_t index = 0; index < _Observers.size(); ++index)
     add(faults, CheckNodesByDescent(*_Observers[index], _Plan.observers[index].root,
-                                    {_Reps, _Stickers, _Model.Reps()}));
+                                    {_Reps, _RepIndex, _Stickers, _Model.Reps()}));
   for (const auto& observer : _Observers) {
     add(faults, CheckObserverInvariants(*observer, false));
     for (const VisSGOccurrenceNode* node : observer->GetNodes())

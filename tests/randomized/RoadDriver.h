@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "KELRbaStickerHandler.h"
@@ -101,6 +102,7 @@ class RoadDriver {
   int _SceneComponents = 0;                // the stickers, and the reps with their facets
   std::vector<KELBaseUnknown*> _Stickers;  // one reference each until dropped
   std::vector<KELRep*> _Reps;              // one reference each
+  std::unordered_map<const KELRep*, int> _RepIndex;
   std::vector<std::unique_ptr<RecordingObserver>> _Observers;
   std::vector<std::string> _RoadFaults;  // seen while an operation runs
   bool _NearestFathers = true;           // every father link is the nearest feature above
