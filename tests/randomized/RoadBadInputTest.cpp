@@ -63,7 +63,8 @@ OperationPlan update(int rep, FatherScript fathers = FatherScript::Tree) {
 // The feature on the rep's first node in observer 0, or null.
 const StickerModel::Feature* featureOf(const StickerModel& model, int rep) {
   const StickerModel::Observer& observer = model.Observers()[0];
-  for (int node : model.Payloads(0)[rep])
+  const std::vector<int> nodes = model.Payloads(0)[rep];
+  for (int node : nodes)
     if (observer.nodes[node].feature >= 0) return &model.Features()[observer.nodes[node].feature];
   return nullptr;
 }
