@@ -46,17 +46,31 @@ std::vector<KELBaseUnknown*> takeElements(KELListPtrKELBaseUnknown* list) {
   return elements;
 }
 
+bool sameElements(const PlannedList& expected, KELListPtrKELBaseUnknown& actual,
+                  const RoadObjects& objects) {
+  if (actual.Size() != static_cast<int>(expected.size())) return false;
+  for (int position = 1; position <= actual.Size(); ++position) {
+    const int sticker = expected[position - 1];
+    if (actual[position] != (sticker < 0 ? nullptr : objects.stickers[sticker])) return false;
+  }
+  return true;
+}
+
 // How the list handed out differs from the expected one; empty when it does not.
 std::string compareList(const std::optional<PlannedList>& expected,
                         KELListPtrKELBaseUnknown* actual, const RoadObjects& objects) {
   if (!expected || !actual) {
-    if (actual) takeElements(actual);
+    if (actual) DisposeOfStickerList(actual);
     if (expected.has_value() == (actual != nullptr)) return {};
     return expected ? " is null, expected a list" : " should be null";
   }
+  // Compared in place first: this runs for every feature after every operation.
+  if (sameElements(*expected, *actual, objects)) {
+    DisposeOfStickerList(actual);
+    return {};
+  }
   const std::vector<KELBaseUnknown*> want = expectedElements(*expected, objects);
   const std::vector<KELBaseUnknown*> have = takeElements(actual);
-  if (want == have) return {};
   return " is " + describe(have, objects) + ", expected " + describe(want, objects);
 }
 

@@ -18,9 +18,12 @@
 // whose father node is its father. An occurrence's father node is the node
 // of its nearest ancestor occurrence that belongs to a class, so the classes
 // follow from the nodes alone, by a descent from the root occurrence; the
-// model keeps the nodes and works the classes out each time. A new node
-// takes its whole class at once, and the nodes under the same father whose
-// members all lie below its members become its sons; an edit's new
+// model keeps the nodes and works the classes out each time. A rep's father
+// nodes come in the order its occurrences were shown, its nodes in the order
+// they were made. A node is made only where the rep has none under that
+// father and one of its occurrences has that father node; it takes its whole
+// class at once, and the nodes under the same father whose members all lie
+// below its members become its sons, keeping all else. An edit's new
 // occurrences join the classes the descent gives them, and a node goes when
 // its class is empty. platform/scenegraph/VisSGOccurrenceTree.h works an
 // example through.
