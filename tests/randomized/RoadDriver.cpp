@@ -378,7 +378,8 @@ std::vector<std::string> RoadDriver::Check(const OperationPlan& operation,
 
 // The statements that the rep tree alone gives: the nodes that a descent
 // finds after any operation; after a walk from the observer's root that
-// nothing scripted, failed or stopped, what each occurrence reads.
+// nothing scripted, failed or stopped, what each occurrence reads (through
+// the descent, so only where it holds).
 std::vector<std::string> RoadDriver::CheckRepTree(const OperationPlan& operation, int observer) {
   using Kind = OperationPlan::Kind;
   const RepTreeScene scene{_Reps, _RepIndex, _Stickers, _Model.Reps()};
