@@ -9,6 +9,7 @@
 #include "KELRep.h"
 #include "StickerFeatureAt.h"
 #include "StickerFeatureTestOnlyAccess.h"
+#include "UnscriptedObserverAnswers.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceNode.h"
 
@@ -95,7 +96,8 @@ std::vector<VisSGOccurrenceNode*> RealNodes(const StickerModel& model, int obser
       if (wanted.father < 0)
         real[at] = observer.GetRootNode();
       else if (VisSGOccurrenceNode* father = real[wanted.father])
-        real[at] = observer.VisSGObserver::FindNodeWithFather(*reps[wanted.rep], father);
+        real[at] =
+            UnscriptedObserverAnswers::FindNodeWithFather(observer, *reps[wanted.rep], father);
     }
   }
   return real;

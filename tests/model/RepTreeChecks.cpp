@@ -12,6 +12,7 @@
 #include "KELRbaStickerFeature.h"
 #include "KELRep.h"
 #include "StickerFeatureAt.h"
+#include "UnscriptedObserverAnswers.h"
 #include "VisSGObserver.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
@@ -41,7 +42,7 @@ std::vector<Reached> descend(VisSGObserver& observer, int root, const RepTreeSce
     for (int index = 0; children && index < children->_Count && children->_Reps[index]; ++index) {
       KELRep& child = *children->_Reps[index];
       reached.push_back({scene.indexOf.at(&child), at, father,
-                         observer.VisSGObserver::FindNodeWithFather(child, father)});
+                         UnscriptedObserverAnswers::FindNodeWithFather(observer, child, father)});
     }
     for (std::size_t child = reached.size(); child > first; --child)
       pending.push_back(static_cast<int>(child - 1));
@@ -164,7 +165,7 @@ std::vector<std::string> CheckNodesByDescent(VisSGObserver& observer, int root,
     std::sort(fathers.begin(), fathers.end());
     fathers.erase(std::unique(fathers.begin(), fathers.end()), fathers.end());
     answered.clear();
-    observer.VisSGObserver::FindFatherNodes(*scene.reps[rep], answered);
+    UnscriptedObserverAnswers::FindFatherNodes(observer, *scene.reps[rep], answered);
     answers.assign(answered.begin(), answered.end());
     if (!sortedDistinct(answers.begin(), answers.end()) || answers != fathers)
       faults.push_back("rep " + std::to_string(rep) + ": " + std::to_string(answered.size()) +

@@ -19,6 +19,7 @@
 #include "KELRbaStickerFeature.h"
 #include "StickerFeatureAt.h"
 #include "StickerScene.h"
+#include "UnscriptedObserverAnswers.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
@@ -804,7 +805,7 @@ Placement placementOf(VisSGObserver& observer, std::initializer_list<StickerRep*
 
 Nodes fatherNodesOf(VisSGObserver& observer, KELRep* rep) {
   std::list<VisSGOccurrenceNode*> fathers;
-  observer.VisSGObserver::FindFatherNodes(*rep, fathers);
+  UnscriptedObserverAnswers::FindFatherNodes(observer, *rep, fathers);
   return Nodes(fathers.begin(), fathers.end());
 }
 
