@@ -49,6 +49,18 @@ for wheel in wheels:
     check(wheel["rep"] == "KELSurfacicRep" and wheel["feature"], f"wheel {wheel}")
     check(wheel["stack"][-1] == "scene:CesiumMilkTruck.gltf", f"stack {wheel['stack']}")
 
+# The embedded car flags a node not to descend: each stop names it by the
+# path its record gives, the path of its first occurrence.
+document = json.loads(run(b"--json", b"--trees", b"--no-timings"))
+stops = [(r, stop) for r, done in enumerate(document["rounds"]) for stop in done["stops"]]
+check(stops, "the car gives no stop")
+for r, stop in stops:
+    views = {view["view"]: view for view in document["rounds"][r]["views"]}
+    flagged = [record for record in views[stop["view"]]["tree"]
+               if record["path"] == stop["path"] and "do_not_descend" in record["flags"]]
+    check(len(flagged) == 1 and flagged[0]["paths"][0] == stop["path"],
+          f"stop {stop}: no record flagged not to descend at its path")
+
 # Every path of every record, fed back in a sticker file as `node PATH` for a
 # bag and `mesh PATH` for a mesh, in the round whose tree gave it (after
 # that round's edits): the file is accepted. A record gives one path per
