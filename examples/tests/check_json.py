@@ -94,4 +94,17 @@ for asset, stickers in [(b"glTF2/ClearCoat-glTF/ClearCoatTest.gltf", None),
     run(scene, b"--stickers", fed_back, b"-q")
     check(stickers != b"boxes_added_twice.stickers" or stood_for > 0,
           f"{asset}: no record stands for more than one occurrence")
+# Box02, listed 101 times more under Box04, where it has no node: its mesh's
+# one node there stands for 101 occurrences, of which the record lists 100.
+many = os.path.join(work, b"boxes-added-101-times.stickers")
+with open(many, "w", encoding="utf-8") as file:
+    file.write("mesh 1 = m\nround\n" + "add Box02 under Box04\n" * 101 + "mesh 1 = n\n")
+document = json.loads(run(os.path.join(models, b"3DS/test1.3ds"), b"--stickers", many, b"--json",
+                          b"--trees", b"--no-timings"))
+records = [record for record in document["rounds"][1]["views"][0]["tree"]
+           if record["occurrences"] > 1]
+check(len(records) == 1, f"{len(records)} records for more than one occurrence")
+check(records[0]["occurrences"] == 101 and records[0]["paths_truncated"]
+      and records[0]["paths"] == ["<3DSRoot>/Box04/Box02/1"] * 100
+      and records[0]["path"] == records[0]["paths"][0], f"record {records[0]}")
 print("the JSON loads and says what it should")
