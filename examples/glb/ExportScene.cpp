@@ -98,7 +98,8 @@ class SceneBuilder {
   std::unique_ptr<aiScene> Build(const std::vector<ExportNode>& nodes,
                                  const std::vector<std::string>& stacks) {
     auto scene = std::make_unique<aiScene>();
-    if (_Source) CopyMaterials(stacks);
+    _Stacks = &stacks;
+    if (_Source) CopyMaterials();
     std::vector<aiNode*> made(nodes.size());
     std::vector<unsigned int> children(nodes.size());
     for (const ExportNode& node : nodes)
@@ -135,7 +136,7 @@ class SceneBuilder {
     items.clear();
   }
 
-  void CopyMaterials(const std::vector<std::string>& stacks) {
+  void CopyMaterials() {
     for (unsigned int t = 0; t < _Source->mNumTextures; ++t) {
       aiTexture* texture = nullptr;
       Assimp::SceneCombiner::Copy(&texture, _Source->mTextures[t]);
@@ -147,8 +148,17 @@ class SceneBuilder {
       EmbedTextureFiles(*material);
       _Materials.push_back(material);
     }
-    if (!_Colour) return;
-    for (size_t s = 0; s < stacks.size(); ++s) _Materials.push_back(StackMaterial(stacks[s], s));
+  }
+
+  // A stack's material, made when a mesh is first shown under it.
+  unsigned int StackMaterialIndex(int stack) {
+    const auto [found, fresh] = _StackMaterials.emplace(stack, 0u);
+    if (fresh) {
+      found->second = static_cast<unsigned int>(_Materials.size());
+      const auto index = static_cast<size_t>(stack);
+      _Materials.push_back(StackMaterial((*_Stacks)[index], index));
+    }
+    return found->second;
   }
 
   // The textures the material names by a file become embedded ones ("*N"),
@@ -181,8 +191,7 @@ class SceneBuilder {
     const auto [found, fresh] = _MeshOf.emplace(std::make_pair(source, stack), 0u);
     if (!fresh) return found->second;
     const aiMesh& mesh = *_Source->mMeshes[source];
-    const unsigned int material =
-        stack < 0 ? mesh.mMaterialIndex : _Source->mNumMaterials + static_cast<unsigned int>(stack);
+    const unsigned int material = stack < 0 ? mesh.mMaterialIndex : StackMaterialIndex(stack);
     found->second = static_cast<unsigned int>(_Meshes.size());
     _Meshes.push_back(MeshCopy(mesh, material));
     return found->second;
@@ -191,7 +200,9 @@ class SceneBuilder {
   const aiScene* _Source;
   const AssetGeometry* _Geometry;
   bool _Colour;
+  const std::vector<std::string>* _Stacks = nullptr;
   std::map<std::pair<unsigned int, int>, unsigned int> _MeshOf;  // (asset mesh, stack)
+  std::map<int, unsigned int> _StackMaterials;
   std::vector<aiMesh*> _Meshes;
   std::vector<aiMaterial*> _Materials;
   std::vector<aiTexture*> _Textures;
