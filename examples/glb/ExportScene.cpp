@@ -15,6 +15,18 @@
 
 namespace {
 
+// The exporter writes names as they are; the file's JSON must be UTF-8.
+aiString ValidName(const aiString& name) {
+  std::string valid = ValidUtf8(name.C_Str());
+  // Cut at the start of a character, within the library's fixed strings.
+  if (valid.size() >= MAXLEN) {
+    size_t end = MAXLEN - 1;
+    while (end > 0 && (static_cast<unsigned char>(valid[end]) & 0xc0) == 0x80) --end;
+    valid.resize(end);
+  }
+  return aiString(valid);
+}
+
 // Distinct hues, a golden angle apart, bright enough to tell apart on grey.
 aiColor4D StackColour(size_t index) {
   const double hue = std::fmod(static_cast<double>(index) * 137.508, 360.0) / 60.0;
@@ -36,7 +48,7 @@ aiColor4D StackColour(size_t index) {
 
 aiMaterial* StackMaterial(const std::string& stack, size_t index) {
   auto* material = new aiMaterial;
-  const aiString name(ValidUtf8("stack: " + stack).substr(0, MAXLEN - 1));
+  const aiString name = ValidName(aiString("stack: " + stack));
   material->AddProperty(&name, AI_MATKEY_NAME);
   const aiColor4D colour = StackColour(index);
   material->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
@@ -57,6 +69,7 @@ aiMesh* MeshCopy(const aiMesh& source, unsigned int material) {
   mesh->mBones = nullptr;
   mesh->mNumBones = 0;
   mesh->mMaterialIndex = material;
+  mesh->mName = ValidName(mesh->mName);
   return mesh;
 }
 
@@ -79,7 +92,7 @@ aiTexture* TextureFile(const std::string& asset, const std::string& named) {
   std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
   if (hint == "jpeg") hint = "jpg";
   std::strncpy(texture->achFormatHint, hint.c_str(), HINTMAXTEXTURELEN - 1);
-  texture->mFilename = named;
+  texture->mFilename = ValidName(aiString(named));
   return texture;
 }
 
@@ -145,6 +158,8 @@ class SceneBuilder {
     for (unsigned int m = 0; m < _Source->mNumMaterials; ++m) {
       aiMaterial* material = nullptr;
       Assimp::SceneCombiner::Copy(&material, _Source->mMaterials[m]);
+      const aiString name = ValidName(material->GetName());
+      material->AddProperty(&name, AI_MATKEY_NAME);
       EmbedTextureFiles(*material);
       _Materials.push_back(material);
     }
