@@ -34,8 +34,9 @@ struct GlbRun {
     std::vector<DemoRound> rounds;
     AssetFacts facts;
     const std::string file = KEL_TEST_FILES "/" + stickers;
-    ran = BuildAssetScene({asset, file, Verbosity::Quiet, &geometry}, scene, rounds, facts, error) &&
-          Write(asset, file, rounds, &geometry, colour);
+    ran =
+        BuildAssetScene({asset, file, Verbosity::Quiet, &geometry}, scene, rounds, facts, error) &&
+        Write(asset, file, rounds, &geometry, colour);
   }
   // The embedded car.
   GlbRun() {
@@ -81,7 +82,8 @@ json JsonChunk(const std::string& glb) {
 // The asset's own tree: a node for each asset node and each mesh it uses.
 long AssetOccurrences(const aiNode& node) {
   long occurrences = 1 + node.mNumMeshes;
-  for (unsigned i = 0; i < node.mNumChildren; ++i) occurrences += AssetOccurrences(*node.mChildren[i]);
+  for (unsigned i = 0; i < node.mNumChildren; ++i)
+    occurrences += AssetOccurrences(*node.mChildren[i]);
   return occurrences;
 }
 
@@ -127,7 +129,8 @@ void ReadTree(const aiNode& node, const std::string& father, std::vector<ReadNod
                 Texts(Entry(kel, "stack")),
                 std::vector<unsigned>(node.mMeshes, node.mMeshes + node.mNumMeshes)};
   nodes.push_back(read);
-  for (unsigned i = 0; i < node.mNumChildren; ++i) ReadTree(*node.mChildren[i], read.treePath, nodes);
+  for (unsigned i = 0; i < node.mNumChildren; ++i)
+    ReadTree(*node.mChildren[i], read.treePath, nodes);
 }
 
 // Imported from memory, without post-processing: nested metadata makes a
