@@ -50,8 +50,8 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
   }
 #if KEL_HAVE_SCENE_IMPORT
   AssetFacts facts;
-  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity, geometry}, scene, rounds,
-                       facts, error))
+  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity, geometry}, scene,
+                       rounds, facts, error))
     return false;
   description = facts.description;
   figures.importerWarnings = facts.importerWarnings;
@@ -89,11 +89,9 @@ int WriteGlbFile(const DemoOptions& options, DemoScene& scene, const std::vector
                        rounds.empty() ? "" : rounds.back().title,
                        static_cast<long>(rounds.size())};
   std::string bytes, error;
-  if (!WriteGlb(input, GlbOptions{options.glbColour}, bytes, error)) {
-    file.Abandon();
+  if (!WriteGlb(input, GlbOptions{options.glbColour}, bytes, error))
     return Fail((options.scene.empty() ? "the embedded car" : options.scene) +
                 ": cannot export: " + error);
-  }
   if (!file.WriteAndClose(bytes, error)) return Fail(error, file.Reason());
   report << "\nglTF written to " << options.glb << "\n";
   return kSuccess;
