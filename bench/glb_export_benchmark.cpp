@@ -7,17 +7,17 @@
 // scene it imported, in this process, without extras. `bytes` is the size of
 // our file, `size_ratio` its size over the baseline's.
 
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <assimp/Exporter.hpp>
-#include <assimp/scene.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "AssetGeometry.h"
@@ -66,8 +66,9 @@ struct ExportedAsset {
     std::vector<DemoRound> rounds;
     AssetFacts facts;
     std::ostringstream report;
-    ready = BuildAssetScene({asset, "", Verbosity::Quiet, &geometry}, scene, rounds, facts, error) &&
-            RunRounds(scene, rounds, TreeShowing{}, report, figures);
+    ready =
+        BuildAssetScene({asset, "", Verbosity::Quiet, &geometry}, scene, rounds, facts, error) &&
+        RunRounds(scene, rounds, TreeShowing{}, report, figures);
     if (ready) {
       title = rounds.back().title;
       roundCount = static_cast<long>(rounds.size());
@@ -93,7 +94,7 @@ void Export(benchmark::State& state, const std::string& asset) {
     state.SkipWithError(("cannot import " + asset + ": " + exported.error).c_str());
     return;
   }
-  const long occurrences = exported.figures.finalViews.front().occurrences;
+  const long occurrences = exported.figures.initial.occurrences;  // default rounds edit nothing
   PairedTiming timing;
   std::string ours, error;
   size_t baselineBytes = 0;
@@ -102,7 +103,8 @@ void Export(benchmark::State& state, const std::string& asset) {
         state,
         [&] {
           ours.clear();
-          if (!WriteGlb(exported.Input(), GlbOptions{}, ours, error)) state.SkipWithError(error.c_str());
+          if (!WriteGlb(exported.Input(), GlbOptions{}, ours, error))
+            state.SkipWithError(error.c_str());
         },
         [&] {
           Assimp::Exporter exporter;
