@@ -5,7 +5,8 @@
 
 // Where the demo writes data: standard output ("-") or a file, opened when
 // the run starts, so that a path that cannot be written fails before the
-// work and not after it. Errors carry the system's reason.
+// work and not after it. Errors carry the system's reason. A regular file
+// that was not written and closed whole is removed when its OutputFile goes.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -21,11 +22,16 @@ class OutputFile {
   int Reason() const { return _Reason; }
 
  private:
+  // Closes a file unwritten and removes it where it is a regular file, so
+  // that no part of a failed output is left; standard output, a device or a
+  // pipe stays as it is.
+  void Abandon();
   bool Fail(std::string& error, const char* what);
 
   std::string _Name;
   int _Descriptor = -1;
   int _Reason = 0;
+  bool _RegularFile = false;
 };
 
 // A stream buffer that writes to a file descriptor and keeps the reason of

@@ -28,13 +28,20 @@
 #if KEL_HAVE_SCENE_IMPORT
 #include "AssetScene.h"
 #endif
+#if KEL_HAVE_GLB
+#include "AssetGeometry.h"
+#include "GlbExport.h"
+#endif
+
+class AssetGeometry;
 
 namespace {
 
 constexpr char kName[] = "kel_rba_demo";
 
 bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRound>& rounds,
-                std::string& description, RunFigures& figures, std::string& error) {
+                std::string& description, RunFigures& figures, AssetGeometry* geometry,
+                std::string& error) {
   if (options.scene.empty()) {
     BuildCarScene(scene);
     rounds = CarRounds(scene);
@@ -43,8 +50,8 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
   }
 #if KEL_HAVE_SCENE_IMPORT
   AssetFacts facts;
-  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity}, scene, rounds, facts,
-                       error))
+  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity, geometry}, scene,
+                       rounds, facts, error))
     return false;
   description = facts.description;
   figures.importerWarnings = facts.importerWarnings;
@@ -56,6 +63,7 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
   return true;
 #else
   (void)figures;
+  (void)geometry;
   (void)error;
   return false;  // ParseCommandLine refuses --scene in this build
 #endif
@@ -67,19 +75,50 @@ int Fail(const std::string& error, int reason = 0) {
   return kBadInput;
 }
 
+#if KEL_HAVE_GLB
+// The first view as the last round left it, as binary glTF; a scene that
+// cannot be exported leaves no file.
+int WriteGlbFile(const DemoOptions& options, DemoScene& scene, const std::vector<DemoRound>& rounds,
+                 const RunFigures& figures, const AssetGeometry& geometry, OutputFile& file,
+                 std::ostream& report) {
+  const GlbInput input{scene,
+                       figures.finalViews.front(),
+                       options.scene.empty() ? nullptr : &geometry,
+                       options.scene,
+                       options.stickers,
+                       rounds.empty() ? "" : rounds.back().title,
+                       static_cast<long>(rounds.size())};
+  std::string bytes, error;
+  if (!WriteGlb(input, GlbOptions{options.glbColour}, bytes, error))
+    return Fail((options.scene.empty() ? "the embedded car" : options.scene) +
+                ": cannot export: " + error);
+  if (!file.WriteAndClose(bytes, error)) return Fail(error, file.Reason());
+  report << "\nglTF written to " << options.glb << "\n";
+  return kSuccess;
+}
+#endif
+
 int Run(const DemoOptions& options, std::ostream& report) {
   // Outputs are opened first: a path that cannot be written fails at once.
-  OutputFile json, dot;
+  OutputFile json, dot, glb;
   std::string error;
   if ((options.json && !json.Open("-", error)) ||
-      (!options.dot.empty() && !dot.Open(options.dot, error)))
+      (!options.dot.empty() && !dot.Open(options.dot, error)) ||
+      (!options.glb.empty() && !glb.Open(options.glb, error)))
     return Fail(error);
 
   DemoScene scene;
   std::vector<DemoRound> rounds;
   std::string description;
   RunFigures figures;
-  if (!BuildScene(options, scene, rounds, description, figures, error)) return Fail(error);
+#if KEL_HAVE_GLB
+  AssetGeometry geometry;
+  AssetGeometry* keptGeometry = options.glb.empty() ? nullptr : &geometry;
+#else
+  AssetGeometry* keptGeometry = nullptr;
+#endif
+  if (!BuildScene(options, scene, rounds, description, figures, keptGeometry, error))
+    return Fail(error);
   report << "\nScene: " << description << "\n";
   if (!RunRounds(scene, rounds, TreeShowing{options.depth, options.json && options.trees}, report,
                  figures))
@@ -97,6 +136,10 @@ int Run(const DemoOptions& options, std::ostream& report) {
     if (!dot.WriteAndClose(graph.str(), error)) return Fail(error, dot.Reason());
     if (options.dot != "-") report << "\nGraphviz written to " << options.dot << "\n";
   }
+#if KEL_HAVE_GLB
+  if (!options.glb.empty())
+    return WriteGlbFile(options, scene, rounds, figures, geometry, glb, report);
+#endif
   return kSuccess;
 }
 
