@@ -4,12 +4,13 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ExportScene.h"
 #include "GlbContainer.h"
 #include "IsolatedRun.h"
 #include "OccurrenceWalk.h"
-#include "StickerPath.h"
+#include "StickerPathText.h"
 #include "Utf8Text.h"
 
 namespace {
@@ -54,15 +55,23 @@ Shown ShowOccurrences(const GlbInput& input) {
   for (const NodeSnapshot& node : input.view.nodes) byNode[node.node] = &node;
   const std::vector<Occurrence> occurrences =
       WalkOccurrences(*view.observer, *input.view.nodes.front().repObject);
+  std::unordered_set<std::string_view> repNames;
+  for (const KELRep* rep : input.scene.Reps()) repNames.insert(input.scene.NameOf(rep));
+  const auto isName = [&repNames](std::string_view text) { return repNames.count(text) > 0; };
   Shown shown;
   std::map<std::vector<std::string>, int> stackIndex;
-  std::vector<std::string> paths;
-  paths.reserve(occurrences.size());
+  // The occurrences from the root to the current one, and their names: the
+  // walk is depth first, so a father is always on this chain.
+  std::vector<long> chain;
+  std::vector<std::string_view> names;
   for (const Occurrence& occurrence : occurrences) {
+    while (!chain.empty() && chain.back() != occurrence.father) {
+      chain.pop_back();
+      names.pop_back();
+    }
     const std::string& name = input.scene.NameOf(occurrence.rep);
-    const std::string& father =
-        occurrence.father < 0 ? std::string() : paths[static_cast<size_t>(occurrence.father)];
-    paths.push_back(AppendStickerPathStep(father, name));
+    chain.push_back(static_cast<long>(shown.nodes.size()));
+    names.push_back(name);
     const auto found = byNode.find(occurrence.node);
     const NodeSnapshot* node = found == byNode.end() ? nullptr : found->second;
     int stack = -1;
@@ -74,7 +83,7 @@ Shown ShowOccurrences(const GlbInput& input) {
     }
     shown.nodes.push_back({occurrence.rep, occurrence.father, stack});
     shown.names.push_back(ValidUtf8(name));
-    shown.extras.push_back(NodeExtras(paths.back(), node));
+    shown.extras.push_back(NodeExtras(StickerPathText(names, isName), node));
   }
   return shown;
 }

@@ -34,7 +34,7 @@ struct GlbOptions {
 // of the view's rep tree, depth first, with the asset's transforms; one mesh
 // per surfacic rep, shared where the rep is, with the asset's materials and
 // its textures embedded. Each node's `extras.kel` holds the occurrence's
-// `path` (as a sticker file names it, see StickerPath.h), the `stack` of the
+// `path` (as a sticker file names it and the JSON report gives it, see StickerPathText.h), the `stack` of the
 // feature that answers for it (nearest first; empty where none), `objects`,
 // `faces` (face index to list) and `feature`; the file's `extras.kel` holds
 // `scene`, `stickers`, `view`, `round` (the last round's number, `rounds`)
