@@ -30,15 +30,16 @@ struct GlbOptions {
   bool colour = false;
 };
 
-// Writes the scene as binary glTF 2 into `bytes`: one node per occurrence
-// of the view's rep tree, depth first, with the asset's transforms; one mesh
+// Writes the scene as binary glTF 2 into `bytes`: one node per occurrence of
+// the view's rep tree, depth first, with the asset's transforms; one mesh
 // per surfacic rep, shared where the rep is, with the asset's materials and
 // its textures embedded. Each node's `extras.kel` holds the occurrence's
-// `path` (as a sticker file names it and the JSON report gives it, see StickerPathText.h), the `stack` of the
-// feature that answers for it (nearest first; empty where none), `objects`,
-// `faces` (face index to list) and `feature`; the file's `extras.kel` holds
-// `scene`, `stickers`, `view`, `round` (the last round's number, `rounds`)
-// and `round_title` (its title, `round`).
+// `path` (as a sticker file names it and the JSON report gives it, see
+// StickerPathText.h), the `stack` of the feature that answers for it
+// (nearest first; empty where none), `objects`, `faces` (face index to list)
+// and `feature`; the file's `extras.kel` holds `scene`, `stickers`, `view`,
+// `round` (the last round's number, `rounds`) and `round_title` (its title,
+// `round`).
 //
 // The exporter runs in a child process: false, with the reason in `error`,
 // when it fails or crashes, and nothing of the parent is touched then.
