@@ -1,5 +1,7 @@
 #include "KELListBlocks.h"
 
+#include <climits>
+
 namespace {
 
 constexpr int kSmallestClass = 16;
@@ -38,8 +40,14 @@ int classOf(int elements) {
 }  // namespace
 
 int KELListBlockCapacity(int elements) {
-  const int sizeClass = classOf(elements);
-  return sizeClass < 0 ? elements : kSmallestClass << sizeClass;
+  // Doubling goes on past the kept classes: a list that grows one element at
+  // a time then copies each element about twice in all, whatever its length.
+  int capacity = kSmallestClass;
+  while (capacity < elements) {
+    if (capacity > INT_MAX / 2) return INT_MAX;
+    capacity *= 2;
+  }
+  return capacity;
 }
 
 void** KELTakeListBlock(int capacity) {

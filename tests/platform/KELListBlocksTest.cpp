@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -25,12 +26,15 @@ void ExpectElementsInOrder(KELListPtrKELBaseUnknown& list, int size) {
     EXPECT_EQ(list[position], Fake(position - 1)) << position;
 }
 
-TEST(PlatformListBlocks, ClassesDoubleAndLargeBlocksAreExact) {
+// Past the largest class the capacities go on doubling, up to the largest
+// element count.
+TEST(PlatformListBlocks, CapacitiesDoubleAtEverySize) {
   struct Case {
     int elements, capacity;
   };
   for (const Case& c : {Case{1, 16}, Case{16, 16}, Case{17, 32}, Case{100, 128}, Case{2048, 2048},
-                        Case{2049, 2049}, Case{5000, 5000}}) {
+                        Case{2049, 4096}, Case{5000, 8192}, Case{1 << 30, 1 << 30},
+                        Case{(1 << 30) + 1, INT_MAX}, Case{INT_MAX, INT_MAX}}) {
     SCOPED_TRACE(c.elements);
     EXPECT_EQ(KELListBlockCapacity(c.elements), c.capacity);
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "AllocationFailureHook.h"
 #include "KELContractBreaks.h"
 #include "KELListPtrKELBaseUnknown.h"
 
@@ -63,6 +66,45 @@ TEST(PlatformList, GrowsPastTheInlineBufferInOrder) {
     KELListPtrKELBaseUnknown copy(list);
     EXPECT_EQ(Contents(copy), expected);
   }
+}
+
+// Around the largest class whose blocks are kept and past it: appending one
+// at a time, appending a list in one growth and copying all give the
+// elements in order and their count.
+TEST(PlatformList, KeepsItsElementsAcrossTheLargestClass) {
+  for (int size : {2047, 2048, 2049, 4097}) {
+    SCOPED_TRACE(size);
+    std::vector<KELBaseUnknown*> expected;
+    KELListPtrKELBaseUnknown oneByOne(0), head(0), tail(0);
+    for (int i = 0; i < size; ++i) {
+      expected.push_back(Fake(i));
+      oneByOne.Append(Fake(i));
+      (i < size / 2 ? head : tail).Append(Fake(i));
+    }
+    EXPECT_EQ(oneByOne.Size(), size);
+    EXPECT_EQ(Contents(oneByOne), expected);
+    EXPECT_EQ(head.Append(tail), size);
+    EXPECT_EQ(Contents(head), expected);
+    KELListPtrKELBaseUnknown copy(oneByOne);
+    EXPECT_EQ(copy.Size(), size);
+    EXPECT_EQ(Contents(copy), expected);
+  }
+}
+
+// Growth by a constant factor reallocates a number of times that grows with
+// the logarithm of the length: 200,000 appends one at a time stay short of
+// the 40th allocation, which a growth by a constant number of slots reaches.
+TEST(PlatformList, GrowsGeometricallyAtEveryLength) {
+  constexpr int kLength = 200000;
+  KELListPtrKELBaseUnknown list(0);
+  {
+    const ScopedAllocationFailure failure(40);
+    for (int i = 0; i < kLength; ++i) list.Append(Fake(i));
+    EXPECT_FALSE(AllocationFailureReached());
+  }
+  ASSERT_EQ(list.Size(), kLength);
+  EXPECT_EQ(list[1], Fake(0));
+  EXPECT_EQ(list[kLength], Fake(kLength - 1));
 }
 
 TEST(PlatformList, AppendingAListAddsItsElementsInOrder) {
