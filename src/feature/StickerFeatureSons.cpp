@@ -58,10 +58,13 @@ void StickerFeatureSons::ReleaseIfUnused(Slot& slot) {
   _Slots[hole]._Feature = nullptr;
 }
 
-void StickerFeatureSons::Reserve(std::size_t count) {
-  if (2 * count <= _Capacity) return;
-  std::size_t capacity = _Capacity ? 2 * _Capacity : 64;
-  while (2 * count > capacity) capacity *= 2;
+void StickerFeatureSons::MakeRoomFor(const KELRbaStickerFeature* son,
+                                     const KELRbaStickerFeature* father) {
+  const std::size_t missing = (Find(son) ? 0 : 1) + (father != son && !Find(father) ? 1 : 0);
+  if (2 * (_Count + missing) <= _Capacity) return;
+  // At most two slots are missing and the array is at least half free:
+  // doubling it is enough.
+  const std::size_t capacity = _Capacity ? 2 * _Capacity : 64;
   Slot* const previous = _Slots;
   const std::size_t previousCapacity = _Capacity;
   _Slots = new Slot[capacity]();  // may throw: nothing has changed yet
@@ -72,13 +75,7 @@ void StickerFeatureSons::Reserve(std::size_t count) {
   delete[] previous;
 }
 
-void StickerFeatureSons::MakeRoomFor(const KELRbaStickerFeature* son,
-                                     const KELRbaStickerFeature* father) {
-  const std::size_t missing = (Find(son) ? 0 : 1) + (father != son && !Find(father) ? 1 : 0);
-  if (missing) Reserve(_Count + missing);
-}
-
-void StickerFeatureSons::Link(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
+void StickerFeatureSons::Link(KELRbaStickerFeature* son, KELRbaStickerFeature* father) {
   Slot& fatherSlot = Claim(father);
   KELRbaStickerFeature* const next = fatherSlot._FirstSon;
   fatherSlot._FirstSon = son;
@@ -90,19 +87,17 @@ void StickerFeatureSons::Link(KELRbaStickerFeature* son, const KELRbaStickerFeat
   if (next) Find(next)->_PreviousSibling = son;
 }
 
-const KELRbaStickerFeature* StickerFeatureSons::Unlink(const KELRbaStickerFeature* son) {
+void StickerFeatureSons::Unlink(const KELRbaStickerFeature* son) {
   Slot& sonSlot = *Find(son);
-  const KELRbaStickerFeature* const father = sonSlot._Father;
   KELRbaStickerFeature* const previous = sonSlot._PreviousSibling;
   KELRbaStickerFeature* const next = sonSlot._NextSibling;
   if (previous)
     Find(previous)->_NextSibling = next;
   else
-    Find(father)->_FirstSon = next;
+    Find(sonSlot._Father)->_FirstSon = next;
   if (next) Find(next)->_PreviousSibling = previous;
   sonSlot._Father = nullptr;
   sonSlot._PreviousSibling = sonSlot._NextSibling = nullptr;
-  return father;
 }
 
 void StickerFeatureSons::ReleaseIfUnused(const KELRbaStickerFeature* feature) {
@@ -110,25 +105,20 @@ void StickerFeatureSons::ReleaseIfUnused(const KELRbaStickerFeature* feature) {
   if (Slot* slot = Find(feature)) ReleaseIfUnused(*slot);
 }
 
-void StickerFeatureSons::Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
-  MakeRoomFor(son, father);
-  Link(son, father);
-}
-
-void StickerFeatureSons::Move(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
-  MakeRoomFor(son, father);
-  const KELRbaStickerFeature* const previousFather = Unlink(son);
-  Link(son, father);
-  ReleaseIfUnused(previousFather);
-}
-
-void StickerFeatureSons::Remove(const KELRbaStickerFeature* son) {
-  const Slot* const slot = Find(son);
-  if (!slot || !slot->_Father) return;
-  const KELRbaStickerFeature* const father = Unlink(son);
+void StickerFeatureSons::SetFather(KELRbaStickerFeature* son, KELRbaStickerFeature* father) {
+  KELRbaStickerFeature* const recorded = FatherOf(son);
+  if (recorded == father) return;
+  if (father) MakeRoomFor(son, father);
+  if (recorded) Unlink(son);
+  if (father) Link(son, father);
   // Each release may move other slots: each is looked up afresh.
-  ReleaseIfUnused(son);
-  ReleaseIfUnused(father);
+  if (!father) ReleaseIfUnused(son);
+  if (recorded) ReleaseIfUnused(recorded);
+}
+
+KELRbaStickerFeature* StickerFeatureSons::FatherOf(const KELRbaStickerFeature* son) const {
+  const Slot* slot = Find(son);
+  return slot ? slot->_Father : nullptr;
 }
 
 KELRbaStickerFeature* StickerFeatureSons::AnySon(const KELRbaStickerFeature* father) const {

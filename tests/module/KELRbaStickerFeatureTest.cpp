@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "AllocationFailureHook.h"
 #include "CountingSticker.h"
 #include "KELRbaStickerFeature.h"
+#include "StickerFeatureTestOnlyAccess.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
@@ -267,6 +269,64 @@ TEST_F(StickerFeatureTest, ChangingTheFatherMovesTheLink) {
   EXPECT_EQ(StackOf(a), Stickers({s3}));
   a.SetFather(nullptr);
   EXPECT_EQ(StackOf(a), Stickers({}));
+}
+
+// Other code can write the father link around SetFather. SetFather then
+// still leaves the feature a son of its new father and of no other: the
+// destruction of the father it left leaves it alone, that of the new one
+// hands it on.
+TEST_F(StickerFeatureTest, SetFatherHoldsWhateverTheLinkWasWrittenTo) {
+  struct Case {
+    const char* name;
+    bool setBefore;  // SetFather(left) before the link is written
+    bool writeNull;  // written to null, or else to `written`
+    bool toWritten;  // then SetFather(written), or else SetFather(other)
+  };
+  for (const Case& c : {Case{"written with no father set, then moved", false, false, false},
+                        Case{"cleared with a father set, then moved", true, true, false},
+                        Case{"written, then set to what it holds", false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    KELRbaStickerFeature son;
+    auto left = std::make_unique<KELRbaStickerFeature>();
+    auto written = std::make_unique<KELRbaStickerFeature>();
+    auto other = std::make_unique<KELRbaStickerFeature>();
+    left->SetStickers(MakeStickerList({s1}).get());
+    written->SetStickers(MakeStickerList({s2}).get());
+    other->SetStickers(MakeStickerList({s3}).get());
+    if (c.setBefore) son.SetFather(left.get());
+    StickerFeatureTestOnlyAccess::WriteFather(son, c.writeNull ? nullptr : written.get());
+    std::unique_ptr<KELRbaStickerFeature>& father = c.toWritten ? written : other;
+    son.SetFather(father.get());
+    const Stickers fatherStickers = StackOf(*father);
+
+    left.reset();
+    (c.toWritten ? other : written).reset();
+    EXPECT_EQ(StickerFeatureTestOnlyAccess::Father(son), father.get());
+    EXPECT_EQ(StackOf(son), fatherStickers);
+    father.reset();
+    EXPECT_EQ(StickerFeatureTestOnlyAccess::Father(son), nullptr);
+    EXPECT_EQ(StackOf(son), Stickers({}));
+  }
+}
+
+// A feature hands its sons to the father it was set to, not to whatever its
+// link was written to: that one is known to be alive, and handing on to it
+// allocates nothing.
+TEST_F(StickerFeatureTest, DestructionHandsTheSonsToTheFatherThatWasSet) {
+  KELRbaStickerFeature son, grandfather, written;
+  grandfather.SetStickers(MakeStickerList({s1}).get());
+  written.SetStickers(MakeStickerList({s2}).get());
+  auto father = std::make_unique<KELRbaStickerFeature>();
+  son.SetFather(father.get());
+  father->SetFather(&grandfather);
+  StickerFeatureTestOnlyAccess::WriteFather(*father, &written);
+  {
+    const ScopedAllocationFailure failure(1);
+    father.reset();
+    EXPECT_FALSE(AllocationFailureReached());
+  }
+  EXPECT_EQ(StickerFeatureTestOnlyAccess::Father(son), &grandfather);
+  EXPECT_EQ(StackOf(son), Stickers({s1}));
 }
 
 TEST_F(StickerFeatureTest, NodeHoldsTheFeatureUnderItsFlag) {
