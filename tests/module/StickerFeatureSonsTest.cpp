@@ -49,6 +49,21 @@ void ExpectRecords(StickerFeatureSons& table, const FatherOf& expected, const Fe
   }
 }
 
+// The same without touching the table, so that its slots stay where they
+// are: each of `features` has the father that `expected` gives it, or none,
+// and each of those fathers answers one of its sons.
+void ExpectFathersInPlace(const StickerFeatureSons& table, const FatherOf& expected,
+                          const std::vector<KELRbaStickerFeature*>& features) {
+  for (KELRbaStickerFeature* feature : features) {
+    const auto found = expected.find(feature);
+    KELRbaStickerFeature* const father = found == expected.end() ? nullptr : found->second;
+    EXPECT_EQ(table.FatherOf(feature), father);
+    if (!father) continue;
+    KELRbaStickerFeature* const anySon = table.AnySon(father);
+    EXPECT_TRUE(anySon && expected.count(anySon) && expected.at(anySon) == father);
+  }
+}
+
 TEST(StickerFeatureSonsTest, FollowsEveryLinkAndEndsEmpty) {
   constexpr int kFeatures = 300;
   StickerFeatureSons table;
@@ -142,6 +157,12 @@ struct FullTable {
     for (int other = 2; other < 30; ++other) table.SetFather(Fake(other), father);
     table.SetFather(Fake(30), otherFather);
   }
+  FullTable(const FullTable&) = delete;
+  FullTable& operator=(const FullTable&) = delete;
+  // The table keeps its array until its last link goes.
+  ~FullTable() {
+    for (int feature = 0; feature < 32; ++feature) table.SetFather(Fake(feature), nullptr);
+  }
   StickerFeatureSons table;
   KELRbaStickerFeature* const father = Fake(0);
   KELRbaStickerFeature* const son = Fake(1);
@@ -185,37 +206,47 @@ TEST(StickerFeatureSonsTest, LinksBetweenFeaturesWithSlotsAllocateNothing) {
   EXPECT_EQ(table.FatherOf(Fake(4)), nullptr);
 }
 
-// Features whose slots belong at the last place of the array, and at the
-// first: their probe runs wrap from the end to the start, and taking them
-// away shifts slots back across the end. The sanitizer build sees a probe
-// that runs past either end.
+// Sons whose slots belong at the last two places of the array and at the
+// first: claimed in turn, they make one probe run that wraps from the end to
+// the start, and taking them away shifts slots back across the end, or
+// must leave one that wrapped where it is. The sanitizer build also sees a
+// probe that runs past the end.
 TEST(StickerFeatureSonsTest, ProbeRunsWrapPastTheEndOfTheSlots) {
   StickerFeatureSons table;
-  KELRbaStickerFeature* const anchor = Fake(0);
-  table.SetFather(anchor, anchor);  // makes the first array
+  table.SetFather(Fake(0), Fake(0));  // makes the first array
   const std::size_t last = StickerFeatureSonsTestOnlyAccess::Capacity(table) - 1;
-  std::vector<KELRbaStickerFeature*> atEnd, atStart;
-  for (int i = 1; atEnd.size() < 4 || atStart.size() < 2; ++i) {
-    const std::size_t home = StickerFeatureSonsTestOnlyAccess::Home(table, Fake(i));
-    if (home == last && atEnd.size() < 4) atEnd.push_back(Fake(i));
-    if (home == 0 && atStart.size() < 2) atStart.push_back(Fake(i));
+  std::map<std::size_t, std::vector<KELRbaStickerFeature*>> byHome{
+      {last / 2, {}}, {last - 1, {}}, {last, {}}, {0, {}}};
+  for (int i = 1; byHome[last / 2].empty() || byHome[last - 1].size() < 2 ||
+                  byHome[last].size() < 2 || byHome[0].size() < 2;
+       ++i) {
+    const auto found = byHome.find(StickerFeatureSonsTestOnlyAccess::Home(table, Fake(i)));
+    if (found != byHome.end() && found->second.size() < 2) found->second.push_back(Fake(i));
   }
-  // Four sons of the first of them, each claimed after the one before.
-  FatherOf expected{{anchor, anchor}};
-  KELRbaStickerFeature* const father = atEnd[0];
-  for (KELRbaStickerFeature* son : {atEnd[1], atStart[0], atEnd[2], atStart[1], atEnd[3]}) {
+  KELRbaStickerFeature* const father = byHome[last / 2][0];  // away from the run
+  const auto& nearEnd = byHome[last - 1];
+  const auto& atEnd = byHome[last];
+  const auto& atStart = byHome[0];
+  // In the slots last - 1, last, 0, 1, 2 and 3.
+  const std::vector<KELRbaStickerFeature*> sons{nearEnd[0], nearEnd[1], atEnd[0],
+                                                atEnd[1],   atStart[0], atStart[1]};
+  FatherOf expected{{Fake(0), Fake(0)}};
+  for (KELRbaStickerFeature* son : sons) {
     table.SetFather(son, father);
     expected[son] = father;
   }
-  const Features fathers{anchor, father};
-  ExpectRecords(table, expected, fathers);
-  for (KELRbaStickerFeature* son : {atEnd[1], atStart[0], atEnd[3], atStart[1], atEnd[2]}) {
+  ExpectFathersInPlace(table, expected, sons);
+  // The first shifts the whole run back by one, across the end; after the
+  // second, a son that belongs at the last place stays at the first.
+  for (KELRbaStickerFeature* son :
+       {nearEnd[0], nearEnd[1], atStart[0], atEnd[0], atEnd[1], atStart[1]}) {
     SCOPED_TRACE(testing::PrintToString(son));
     table.SetFather(son, nullptr);
     expected.erase(son);
-    ExpectRecords(table, expected, fathers);
+    ExpectFathersInPlace(table, expected, sons);
   }
-  table.SetFather(anchor, nullptr);
+  EXPECT_EQ(table.AnySon(father), nullptr);
+  table.SetFather(Fake(0), nullptr);
   EXPECT_EQ(table.SlotCount(), 0u);
 }
 
