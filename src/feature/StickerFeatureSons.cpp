@@ -11,9 +11,16 @@ StickerFeatureSons moduleTable;
 StickerFeatureSons& StickerFeatureSons::OfModule() { return moduleTable; }
 
 std::size_t StickerFeatureSons::Home(const KELRbaStickerFeature* feature) const {
-  // Fibonacci hashing: the high bits of the product spread aligned addresses.
+  // The feature's 4 KiB page picks where a run of slots starts (Fibonacci
+  // hashing spreads the page numbers), its place in the page a slot of that
+  // run, one per 32 bytes. Features made one after the other, as a walk
+  // makes them, share pages and take neighbouring slots: the walk's look-ups
+  // and a removal's shifts read the array forward instead of missing the
+  // cache once per feature.
   const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(feature));
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (_Capacity - 1);
+  const std::uint64_t runStart = ((bits >> 12) * 0x9E3779B97F4A7C15ull) >> 32;
+  const std::uint64_t placeInPage = (bits & 4095) >> 5;
+  return static_cast<std::size_t>(runStart + placeInPage) & (_Capacity - 1);
 }
 
 StickerFeatureSons::Slot* StickerFeatureSons::Find(const KELRbaStickerFeature* feature) const {
