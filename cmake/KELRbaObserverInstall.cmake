@@ -14,7 +14,8 @@ set_target_properties(KELPlatform KELRbaObserver PROPERTIES
 # loads it by path without a library path of its own.
 set_target_properties(KELRbaObserver PROPERTIES INSTALL_RPATH "$ORIGIN")
 # The public headers rely on C++17 (inline static constexpr members); both
-# exported targets say so, as the .pc files do with -std=c++17.
+# exported targets say so as a minimum. The .pc files name no standard: a
+# consumer's own -std (C++17 or later) stays in force.
 target_compile_features(KELPlatform PUBLIC cxx_std_17)
 target_compile_features(KELRbaObserver PUBLIC cxx_std_17)
 
@@ -29,11 +30,12 @@ install(TARGETS KELPlatform KELRbaObserver EXPORT KELRbaObserverTargets)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KELRbaObserver
   FILES_MATCHING PATTERN "*.h")
-# KELAllocationFaults.h is a hook for the project's own tests, not API.
+# KELAllocationFaults.h is a hook for the project's own tests, not API; the
+# occurrence tree's folder is the platform's own.
 foreach(area IN ITEMS runtime scenegraph reps interfaces)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/${area}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KELPlatform
-    FILES_MATCHING PATTERN "*.h" PATTERN "KELAllocationFaults.h" EXCLUDE)
+    FILES_MATCHING PATTERN "*.h" PATTERN "KELAllocationFaults.h" EXCLUDE PATTERN "tree" EXCLUDE)
 endforeach()
 
 install(EXPORT KELRbaObserverTargets

@@ -10,6 +10,9 @@ struct KELContractBreaks {
   int _GetImplKindsOtherThanZero;   // GetImpl asked for a kind other than 0
   int _TieQueryStylesOtherThanOne;  // Tie_Query given a style other than 1
   int _EditsDuringCallbacks;        // a rep edited from inside a walk or a handler's call, refused
+  // An observer destroyed from inside a notification or a handler's call:
+  // it goes all the same, under whoever is calling it.
+  int _ObserversDestroyedDuringCallbacks;
 };
 
 // Counted since the process started. A test that breaks a rule on purpose

@@ -4,13 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "VisSGOccurrenceTree.h"
 #include "VisSGOccurrenceTreeListener.h"
-#include "VisSGOccurrenceUpdateData.h"
 
 class KELRep;
+class VisSGObserverScript;
 class VisSGOccurrenceFeatureGenericHandler;
 class VisSGOccurrenceNode;
+class VisSGOccurrenceTree;
+struct VisSGOccurrenceUpdateData;
 struct VisSGOperationContext;
 
 // An update notification the observer was sent.
@@ -24,7 +25,8 @@ struct VisSGUpdateNotification {
 // and registers itself in their hooks; only the root node exists at first,
 // the others are materialised on demand. It follows the edits of the reps
 // it shows (KELRep::InsertChild, RemoveChild). The operations that feature
-// handlers call are virtual so that tests can record or script them.
+// handlers call are plain members; tests record or script them through a
+// VisSGObserverScript.
 //
 // Nodes are found by rep and father node; a rep has at most one node under
 // one father node (see VisSGOccurrenceTree for the rule).
@@ -36,28 +38,42 @@ struct VisSGUpdateNotification {
 // father, node) unless it is the root, then EraseFeature for each feature
 // the node holds, through the handler registered for the feature's id. A
 // handler must therefore be registered for each kind of feature put on its
-// nodes and outlive the observer. While it runs a walk (FeatureModified) or
-// calls a handler, edits of reps are out of contract and refused.
+// nodes and outlive the observer.
+//
+// While it runs FeatureModified, from its start to its end, and while it
+// calls a handler, edits of reps are out of contract and refused (a
+// VisSGCallbackScope is open). An observer cannot refuse to be destroyed
+// then: its destruction goes ahead and is counted as a contract break
+// (KELContractBreaks::_ObserversDestroyedDuringCallbacks). The entries that
+// named it in the reps' hooks go with it, so a notifier's next read, the
+// successor of such an entry, is outside the contract.
+//
+// Nothing deletes an observer through a base, so its destructor is not
+// virtual and the class has no virtual operation.
 class VisSGObserver {
  public:
   explicit VisSGObserver(KELRep& root);
   VisSGObserver(const VisSGObserver&) = delete;
   VisSGObserver& operator=(const VisSGObserver&) = delete;
-  virtual ~VisSGObserver();
+  ~VisSGObserver();
 
   // Appends the distinct father nodes of the rep's occurrences.
-  virtual void FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers);
+  void FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers);
   // The rep's node directly under `father`, or null.
-  virtual VisSGOccurrenceNode* FindNodeWithFather(KELRep& rep, VisSGOccurrenceNode* father);
+  VisSGOccurrenceNode* FindNodeWithFather(KELRep& rep, VisSGOccurrenceNode* father);
   // Materialises a node for the rep under `father`; null when the rep has a
   // node there already or no occurrence there.
-  virtual VisSGOccurrenceNode* CreateNewNodeForRep(VisSGOccurrenceNode& father, KELRep& rep,
-                                                   const VisSGOperationContext* context);
+  VisSGOccurrenceNode* CreateNewNodeForRep(VisSGOccurrenceNode& father, KELRep& rep,
+                                           const VisSGOperationContext* context);
   // Recorded, in order; see UpdateNotifications.
-  virtual void SendUpdateNotification(VisSGOccurrenceNode& node, unsigned int featureFlag);
+  void SendUpdateNotification(VisSGOccurrenceNode& node, unsigned int featureFlag);
   // A feature of the rep changed: runs UpdateFeature of the handler
   // registered for the data's feature id, if any.
-  virtual void FeatureModified(KELRep& rep, const VisSGOccurrenceUpdateData& data);
+  void FeatureModified(KELRep& rep, const VisSGOccurrenceUpdateData& data);
+
+  // Tests only: from now on the five operations above are the script's
+  // (null: the observer's own). The observer does not own it.
+  void SetScript(VisSGObserverScript* script) { _Script = script; }
 
   // The handler of features with `featureId` (0 to 31); null unregisters.
   // The observer does not own it.
@@ -86,7 +102,17 @@ class VisSGObserver {
     VisSGObserver& _Observer;
   };
 
+  friend class VisSGObserverScript;
+
   static constexpr unsigned int kFeatureIds = 32;
+
+  // The five operations as the observer runs them unscripted.
+  void UnscriptedFindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers);
+  VisSGOccurrenceNode* UnscriptedFindNodeWithFather(KELRep& rep, VisSGOccurrenceNode* father);
+  VisSGOccurrenceNode* UnscriptedCreateNewNodeForRep(VisSGOccurrenceNode& father, KELRep& rep,
+                                                     const VisSGOperationContext* context);
+  void UnscriptedSendUpdateNotification(VisSGOccurrenceNode& node, unsigned int featureFlag);
+  void UnscriptedFeatureModified(KELRep& rep, const VisSGOccurrenceUpdateData& data);
 
   void NodeGoing(VisSGOccurrenceNode& node);
 
@@ -95,6 +121,7 @@ class VisSGObserver {
   // handlers of a node costs the handlers, not the slots.
   unsigned int _Registered = 0;
   std::vector<VisSGUpdateNotification> _Notifications;
+  VisSGObserverScript* _Script = nullptr;
   NodeDisposal _Disposal{*this};
   std::unique_ptr<VisSGOccurrenceTree> _Tree;
 };

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "FeatureModifiedRecorder.h"
+#include "HookListing.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
 #include "KELAllocationFaults.h"
+#include "KELContractBreaks.h"
 #include "KELMetaClass.h"
 #include "KELRbaStickerNotifier.h"
 #include "KELSurfacicRep.h"
 #include "Tie_StackCtx.h"
+#include "VisSGObserverScript.h"
 #include "VisSGOccurrenceHook.h"
 
 // The notifier is built into this test on its own: no module is loaded, so
@@ -18,7 +21,8 @@
 
 namespace {
 
-TEST(StickerNotifierMetaClass, IsRetrievedWithItsSixValuesAndExtendsTheThreeRepClassesInOrder) {
+TEST(KELRbaStickerNotifierMetaObjectTest,
+     IsRetrievedWithItsSixValuesAndExtendsTheThreeRepClassesInOrder) {
   ASSERT_EQ(fct_FindMetaObject("KELRbaStickerNotifier"), nullptr) << "made on first use only";
   KELMetaClass* meta = KELRbaStickerNotifier::MetaObject();
   ASSERT_NE(meta, nullptr);
@@ -37,7 +41,7 @@ TEST(StickerNotifierMetaClass, IsRetrievedWithItsSixValuesAndExtendsTheThreeRepC
     EXPECT_TRUE(rep->GetExtensions() == std::vector<KELMetaClass*>({meta})) << rep->_ClassName;
 }
 
-TEST(StickerNotifier, AnswersItsClassThroughItsMetaClass) {
+TEST(KELRbaStickerNotifierTest, AnswersItsClassThroughItsMetaClass) {
   KELBaseUnknown* notifier = CreateStickerNotifier();
   ASSERT_NE(notifier, nullptr);
   KELMetaClass* meta = KELRbaStickerNotifier::MetaObject();
@@ -60,7 +64,7 @@ TEST(StickerNotifier, AnswersItsClassThroughItsMetaClass) {
   EXPECT_EQ(notifier->Release(), 0u) << "a new notifier holds its creator's reference only";
 }
 
-TEST(StickerNotifier, CreationWithoutStorageBuildsNothing) {
+TEST(KELRbaStickerNotifierTest, CreationWithoutStorageBuildsNothing) {
   const int alive = KELLiveComponentCount();
   KELScheduleAllocationFailure(0, 1, KELAllocator::Component);
   EXPECT_EQ(CreateStickerNotifier(), nullptr);
@@ -74,7 +78,7 @@ TEST(StickerNotifier, CreationWithoutStorageBuildsNothing) {
 // A rep whose hook lists observers as a case says, and one observer per
 // entry kind, each over a root of its own so that only the hook built here
 // names them.
-class StickerNotifierNotify : public ::testing::Test {
+class KELRbaStickerNotifierNotifyTest : public ::testing::Test {
  protected:
   void TearDown() override {
     rep->_Hook = nullptr;
@@ -117,7 +121,7 @@ class StickerNotifierNotify : public ::testing::Test {
   std::vector<VisSGObserverEntry> entries;
 };
 
-TEST_F(StickerNotifierNotify, CallsEveryEntryInListOrderWithOneRecordNamingFeatureSix) {
+TEST_F(KELRbaStickerNotifierNotifyTest, CallsEveryEntryInListOrderWithOneRecordNamingFeatureSix) {
   List({first.get(), second.get(), first.get()});
   const KELULong repReferences = rep->AddRef();
   rep->Release();
@@ -136,7 +140,7 @@ TEST_F(StickerNotifierNotify, CallsEveryEntryInListOrderWithOneRecordNamingFeatu
   rep->Release();
 }
 
-TEST_F(StickerNotifierNotify, AnEntryWithoutObserverIsSkipped) {
+TEST_F(KELRbaStickerNotifierNotifyTest, AnEntryWithoutObserverIsSkipped) {
   List({first.get(), nullptr, nullptr, second.get(), nullptr});
   Notify(rep);
   ASSERT_EQ(log.size(), 2u);
@@ -144,7 +148,7 @@ TEST_F(StickerNotifierNotify, AnEntryWithoutObserverIsSkipped) {
   EXPECT_EQ(log[1]._Observer, second.get());
 }
 
-TEST_F(StickerNotifierNotify, MakesNoCallWithoutBindingHookOrEntry) {
+TEST_F(KELRbaStickerNotifierNotifyTest, MakesNoCallWithoutBindingHookOrEntry) {
   struct Case {
     const char* name;
     bool bound;
@@ -164,6 +168,57 @@ TEST_F(StickerNotifierNotify, MakesNoCallWithoutBindingHookOrEntry) {
     Notify(c.bound ? rep : nullptr);
     EXPECT_TRUE(log.empty());
   }
+}
+
+// Removes the rep from its father from inside FeatureModified, which would
+// take away the hook, and the entry that the notifier reads next with it.
+struct RemovingScript : VisSGObserverScript {
+  void RunFeatureModified(VisSGObserver& observer, KELRep& rep,
+                          const VisSGOccurrenceUpdateData& data) override {
+    notified.push_back(&observer);
+    results.push_back(father->RemoveChild(0));
+    VisSGObserverScript::RunFeatureModified(observer, rep, data);
+  }
+  KELRep* father = nullptr;
+  std::vector<const VisSGObserver*> notified;
+  std::vector<KELRepEditResult> results;
+};
+
+// The removal is refused and counted (taken back here: it is made on
+// purpose); the notifier reaches every observer and nothing changed.
+TEST(KELRbaStickerNotifierTest, ARemovalFromInsideFeatureModifiedIsRefused) {
+  const int aliveBefore = KELLiveComponentCount();
+  KELBaseUnknown* notifier = CreateStickerNotifier();
+  KELRep* rep = new KEL3DBagRep;
+  KELRep* father = new KEL3DBagRep;
+  father->AddChild(rep);
+  {
+    VisSGObserver first(*father);
+    VisSGObserver second(*father);
+    RemovingScript script;
+    script.father = father;
+    first.SetScript(&script);
+    second.SetScript(&script);
+    int& breaks = KELRecordedContractBreaks()._EditsDuringCallbacks;
+    const int breaksBefore = breaks;
+
+    {
+      Tie_StackCtx call;
+      static_cast<KELRbaStickerNotifier*>(call.Run(notifier, rep))->NotifyObservers();
+    }
+    EXPECT_EQ(script.notified, (std::vector<const VisSGObserver*>{&first, &second}));
+    EXPECT_EQ(script.results, std::vector<KELRepEditResult>(2, KELRepEditResult::Refused));
+    EXPECT_EQ(breaks - breaksBefore, 2);
+    breaks = breaksBefore;
+    ASSERT_EQ(father->GetChildren()->_Count, 1);
+    EXPECT_EQ(father->GetChildren()->_Reps[0], rep);
+    ASSERT_NE(rep->_Hook, nullptr);
+    EXPECT_EQ(ObserversListedIn(*rep->_Hook), (std::vector<const VisSGObserver*>{&first, &second}));
+  }
+  father->Release();
+  rep->Release();
+  notifier->Release();
+  EXPECT_EQ(KELLiveComponentCount(), aliveBefore);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <functional>
 #include <list>
+#include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "KELRbaStickerFeature.h"
 #include "StickerFeatureAt.h"
 #include "StickerScene.h"
+#include "UnscriptedObserverAnswers.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
@@ -33,7 +36,7 @@ int timesAsked(const StickerScene& scene, const std::string& rep) {
 }
 
 VisSGOccurrenceNode* nodeOf(StickerScene& scene, KELRep* rep, VisSGOccurrenceNode* father) {
-  return scene.Observer().VisSGObserver::FindNodeWithFather(*rep, father);
+  return scene.Observer().OwnFindNodeWithFather(*rep, father);
 }
 
 // R [r] -> A -> C [c]; A's stickers are set by each case.
@@ -68,7 +71,7 @@ struct ChainScene {
   VisSGOccurrenceNode* root;
 };
 
-TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
+TEST(StickerUpdateWalkTest, EachStepActsByTheDecisionTable) {
   enum class Before { NoNode, NodeOnly, NodeWithFeature };
   using Yield = std::function<void(ChainScene&)>;
   const Yield nothing = [](ChainScene&) {};
@@ -157,7 +160,7 @@ TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
   }
 }
 
-TEST(UpdateWalk, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
+TEST(StickerUpdateWalkTest, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
   ChainScene s;
   CountingSticker* oldObject = s.scene.Sticker("o");
   CountingSticker* oldFace = s.scene.Sticker("f");
@@ -193,7 +196,7 @@ TEST(UpdateWalk, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
 // placed, and no longer: a node is created and the feature attached while
 // they still hold their references, and the children's steps run without
 // them.
-TEST(UpdateWalk, TheGatheredListsLastUntilTheFeatureIsPlacedAndNotIntoTheChildren) {
+TEST(StickerUpdateWalkTest, TheGatheredListsLastUntilTheFeatureIsPlacedAndNotIntoTheChildren) {
   ChainScene s;
   s.repA->GiveObjectStickers({s.a1});
   s.repA->GiveFaceStickers(0, {s.af});
@@ -204,7 +207,7 @@ TEST(UpdateWalk, TheGatheredListsLastUntilTheFeatureIsPlacedAndNotIntoTheChildre
     reps.push_back(&rep == s.repA ? "A" : &rep == s.repC ? "C" : "?");
     objectReferences.push_back(s.a1->References());
     faceReferences.push_back(s.af->References());
-    return observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
+    return observer.OwnCreateNewNodeForRep(father, rep, nullptr);
   };
   s.scene.Update(s.repR);
   EXPECT_EQ(reps, (Names{"A", "C"}));
@@ -245,7 +248,7 @@ void ForEachFailingAllocation(const std::function<void(ChainScene&)>& prepare,
 
 // A refresh whose father feature appears: a failure before the feature's
 // lists are replaced leaves its father link as it was too.
-TEST(UpdateWalk, ARefreshSetsTheFatherLinkAfterTheLists) {
+TEST(StickerUpdateWalkTest, ARefreshSetsTheFatherLinkAfterTheLists) {
   ForEachFailingAllocation(
       [](ChainScene& s) {
         s.repR->GetStickerSource().Clear();
@@ -268,7 +271,7 @@ TEST(UpdateWalk, ARefreshSetsTheFatherLinkAfterTheLists) {
 // A refresh from object stickers to face stickers only: the face list is set
 // before the object list is cleared, so a failure never leaves the feature
 // with neither list.
-TEST(UpdateWalk, AFaceOnlyRefreshClearsTheObjectListLast) {
+TEST(StickerUpdateWalkTest, AFaceOnlyRefreshClearsTheObjectListLast) {
   ForEachFailingAllocation(
       [](ChainScene& s) {
         s.repA->GiveObjectStickers({s.a1});
@@ -305,7 +308,7 @@ struct ScriptedRep : StickerRep {
 // The count is signed and read before each child; no entry at or past it is
 // read. The arrays are exactly as long as the count given first, so that the
 // sanitizer build sees a read past them.
-TEST(UpdateWalk, TheChildrenLoopReadsNoEntryAtOrPastTheCount) {
+TEST(StickerUpdateWalkTest, TheChildrenLoopReadsNoEntryAtOrPastTheCount) {
   struct Case {
     const char* name;
     int count;
@@ -380,7 +383,7 @@ struct SharedScene {
   VisSGOccurrenceNode *root, *p1Node, *p2Node;
 };
 
-TEST(UpdateWalk, ASharedRepIsUpdatedUnderEachFatherInListOrder) {
+TEST(StickerUpdateWalkTest, ASharedRepIsUpdatedUnderEachFatherInListOrder) {
   SharedScene shared;
   ASSERT_NE(shared.p1Node, nullptr);
   ASSERT_NE(shared.p2Node, nullptr);
@@ -402,7 +405,7 @@ TEST(UpdateWalk, ASharedRepIsUpdatedUnderEachFatherInListOrder) {
   shared.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, FatherNodesThatAreNullOrStopDescentAreSkipped) {
+TEST(StickerUpdateWalkTest, FatherNodesThatAreNullOrStopDescentAreSkipped) {
   struct Case {
     const char* name;
     std::function<void(SharedScene&)> arrange;
@@ -445,7 +448,7 @@ TEST(UpdateWalk, FatherNodesThatAreNullOrStopDescentAreSkipped) {
   }
 }
 
-TEST(UpdateWalk, WithoutFatherNodesTheStepRunsOnTheRepsFirstNode) {
+TEST(StickerUpdateWalkTest, WithoutFatherNodesTheStepRunsOnTheRepsFirstNode) {
   SharedScene shared;
   VisSGOccurrenceNode* first = nodeOf(shared.scene, shared.s, shared.p1Node);
   shared.s->GiveObjectStickers({shared.scene.Sticker("s2")});
@@ -459,7 +462,7 @@ TEST(UpdateWalk, WithoutFatherNodesTheStepRunsOnTheRepsFirstNode) {
   shared.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, WithoutFatherNodeHookOrPayloadNothingHappens) {
+TEST(StickerUpdateWalkTest, WithoutFatherNodeHookOrPayloadNothingHappens) {
   SharedScene shared;
   StickerScene& scene = shared.scene;
   StickerRep* apart = shared.Rep("X", "x", {shared.Rep("X1", "x1", {})});
@@ -485,7 +488,7 @@ TEST(UpdateWalk, WithoutFatherNodeHookOrPayloadNothingHappens) {
   scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, AContextWithoutObserverDoesNothing) {
+TEST(StickerUpdateWalkTest, AContextWithoutObserverDoesNothing) {
   SharedScene shared;
   StickerScene& scene = shared.scene;
   scene.log.clear();
@@ -497,7 +500,7 @@ TEST(UpdateWalk, AContextWithoutObserverDoesNothing) {
   scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, BitsZeroAndOneDecideDescentAndNotification) {
+TEST(StickerUpdateWalkTest, BitsZeroAndOneDecideDescentAndNotification) {
   enum class Before { NoNode, NodeOnly, NodeWithFeature };
   constexpr unsigned int both =
       VisSGOccurrenceNode::kDoNotDescend | VisSGOccurrenceNode::kNotifyOnUpdate;
@@ -554,7 +557,7 @@ TEST(UpdateWalk, BitsZeroAndOneDecideDescentAndNotification) {
   }
 }
 
-TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
+TEST(StickerUpdateWalkTest, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   StickerScene scene;
   StickerRep* late = scene.Rep("Late");
   late->GiveObjectStickers({scene.Sticker("late")});
@@ -575,7 +578,7 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   // While B's first child gets its node, B gains a child that the observer
   // does not show: the loop still reaches it.
   observer.scriptedCreation = [&](VisSGOccurrenceNode& father, KELRep& rep) {
-    VisSGOccurrenceNode* node = observer.VisSGObserver::CreateNewNodeForRep(father, rep, nullptr);
+    VisSGOccurrenceNode* node = observer.OwnCreateNewNodeForRep(father, rep, nullptr);
     if (&rep == first && father._Parent && nodeOf(scene, b, father._Parent) == &father)
       b->record._Count = 2;
     return node;
@@ -593,7 +596,7 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   b->Release();
 }
 
-TEST(UpdateWalk, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFather) {
+TEST(StickerUpdateWalkTest, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFather) {
   ChainScene s;
   s.repA->GiveObjectStickers({s.a1});
   RecordingObserver& observer = s.scene.Observer();
@@ -613,7 +616,7 @@ TEST(UpdateWalk, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFa
   s.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
+TEST(StickerUpdateWalkTest, AFeatureThatTheNewNodeRefusesIsDestroyed) {
   ChainScene s;
   CountingSticker* x = s.scene.Sticker("x");
   StickerRep* holder = s.scene.Rep("H");
@@ -639,7 +642,7 @@ TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
 
 // Whether the node took the new feature is what it holds afterwards, whatever
 // AddFeature answers.
-TEST(UpdateWalk, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
+TEST(StickerUpdateWalkTest, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
   for (AddFeatureAnswer::Lie lie :
        {AddFeatureAnswer::Lie::TakesButAnswersZero, AddFeatureAnswer::Lie::RefusesButAnswersOne}) {
     const bool takes = lie == AddFeatureAnswer::Lie::TakesButAnswersZero;
@@ -663,7 +666,7 @@ TEST(UpdateWalk, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
   }
 }
 
-TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
+TEST(StickerUpdateWalkTest, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
   StickerScene scene;
   StickerRep* child = scene.Rep("W1");
   child->GiveObjectStickers({scene.Sticker("w1")});
@@ -684,7 +687,7 @@ TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
   rep->_Hook = nullptr;
 }
 
-TEST(UpdateWalk, FatherLinksFollowRefreshCreationAndErasure) {
+TEST(StickerUpdateWalkTest, FatherLinksFollowRefreshCreationAndErasure) {
   StickerScene scene;
   StickerRep* c = scene.Rep("C");
   StickerRep* b = scene.Rep("B", {c});
@@ -715,7 +718,7 @@ TEST(UpdateWalk, FatherLinksFollowRefreshCreationAndErasure) {
   scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, TheFatherFeatureArgumentChangesNothing) {
+TEST(StickerUpdateWalkTest, TheFatherFeatureArgumentChangesNothing) {
   ChainScene s;
   s.repA->GiveObjectStickers({s.a1});
   s.scene.Update(s.repR);
@@ -734,7 +737,7 @@ TEST(UpdateWalk, TheFatherFeatureArgumentChangesNothing) {
 }
 
 // The walk recurses once per level: a deep chain must run to its end.
-TEST(UpdateWalk, AChainOfTenThousandRepsIsUpdatedToItsEnd) {
+TEST(StickerUpdateWalkTest, AChainOfTenThousandRepsIsUpdatedToItsEnd) {
   constexpr int kDepth = 10000;
   StickerScene scene;
   CountingSticker* sticker = scene.Sticker("s");
@@ -781,6 +784,36 @@ Holdings holdingsOf(VisSGObserver& observer) {
   return held;
 }
 
+// Every node of the observer as "path: stack", the path made of the names of
+// the reps along its father links from the root, the stack its feature's
+// GetStack; `reps` names the reps whose nodes may be there.
+using Placement = std::multiset<std::string>;
+Placement placementOf(VisSGObserver& observer, std::initializer_list<StickerRep*> reps) {
+  std::map<const VisSGOccurrenceNode*, std::string> names;
+  for (StickerRep* rep : reps)
+    for (const VisSGOccurrenceNode* node : NodesListedFor(*rep, observer))
+      names.emplace(node, rep->Name());
+  Placement placed;
+  for (const VisSGOccurrenceNode* node : observer.GetNodes()) {
+    std::string path;
+    for (const VisSGOccurrenceNode* on = node; on; on = on->_Parent) {
+      const auto named = names.find(on);
+      path = (named == names.end() ? "?" : named->second) + (path.empty() ? "" : "/") + path;
+    }
+    path += ':';
+    for (const std::string& sticker : StickerNames(StickerScene::StackAt(node)))
+      path += ' ' + sticker;
+    placed.insert(path);
+  }
+  return placed;
+}
+
+Nodes fatherNodesOf(VisSGObserver& observer, KELRep* rep) {
+  std::list<VisSGOccurrenceNode*> fathers;
+  UnscriptedObserverAnswers::FindFatherNodes(observer, *rep, fathers);
+  return Nodes(fathers.begin(), fathers.end());
+}
+
 // Updates `rep` twice: the second update changes nothing.
 void expectASecondUpdateChangesNothing(StickerScene& scene, RecordingObserver& observer,
                                        KELRep* rep) {
@@ -797,7 +830,7 @@ void expectASecondUpdateChangesNothing(StickerScene& scene, RecordingObserver& o
 // without stickers), before and after an edit that shows it a third time
 // there: a second notification of the unchanged rep, or of the root, finds
 // what the first made and makes nothing.
-TEST(UpdateWalk, NotifyingAnUnchangedRepAgainChangesNothing) {
+TEST(StickerUpdateWalkTest, NotifyingAnUnchangedRepAgainChangesNothing) {
   StickerScene scene;
   StickerRep* s = scene.Rep("S");
   s->GiveObjectStickers({scene.Sticker("s")});
@@ -824,7 +857,7 @@ TEST(UpdateWalk, NotifyingAnUnchangedRepAgainChangesNothing) {
 // C is shown below R2 first, then below R, inserted before R2: the walk
 // reaches C below R first, while C's first occurrence without node is the
 // one below R2, which gets a node of its own later in the same walk.
-TEST(UpdateWalk, ARepShownOutOfWalkOrderIsNotMadeTwice) {
+TEST(StickerUpdateWalkTest, ARepShownOutOfWalkOrderIsNotMadeTwice) {
   StickerScene scene;
   StickerRep* c = scene.Rep("C");
   c->GiveObjectStickers({scene.Sticker("c")});
@@ -839,10 +872,10 @@ TEST(UpdateWalk, ARepShownOutOfWalkOrderIsNotMadeTwice) {
 }
 
 // F lists Q, A and A; A holds C, which holds D. Once Q holds D too and A has
-// stickers, D's node under F goes below A's first occurrence, and A's new
-// node there would take it: it goes to D below Q instead, where the walk
-// from F finds it again.
-TEST(UpdateWalk, ANodeBroughtBelowANewNodeStaysUnderItsFather) {
+// stickers, A's new node stands for both of A's occurrences: C's node, whose
+// every occurrence lies below them, moves under it with its feature and its
+// son, and D below Q, which lies below no node but F's, gets a node there.
+TEST(StickerUpdateWalkTest, ANodeWhoseOccurrencesAllComeBelowANewNodeMovesUnderIt) {
   StickerScene scene;
   StickerRep* d = scene.Rep("D");
   d->GiveObjectStickers({scene.Sticker("d")});
@@ -853,16 +886,24 @@ TEST(UpdateWalk, ANodeBroughtBelowANewNodeStaysUnderItsFather) {
   StickerRep* f = scene.Rep("F", {q, a, a});
   RecordingObserver& observer = scene.Observe(f);
   scene.Update(f);
+  VisSGOccurrenceNode* const root = observer.GetRootNode();
+  VisSGOccurrenceNode* const cNode = nodeOf(scene, c, root);
+  ASSERT_NE(cNode, nullptr);
+  const KELRbaStickerFeature* const cFeature = StickerFeatureAt(cNode);
   ASSERT_EQ(q->AddChild(d), KELRepEditResult::Done);
   a->GiveObjectStickers({scene.Sticker("a")});
 
   expectASecondUpdateChangesNothing(scene, observer, f);
-  EXPECT_EQ(NodesListedFor(*d, observer).size(), 3u) << "under F, under C under F, under C under A";
+  EXPECT_EQ(placementOf(observer, {f, q, a, c, d}),
+            (Placement{"F:", "F/A: a", "F/A/C: c a", "F/A/C/D: d c a", "F/D: d"}));
+  ASSERT_EQ(nodeOf(scene, c, nodeOf(scene, a, root)), cNode);
+  EXPECT_EQ(StickerFeatureAt(cNode), cFeature);
+  EXPECT_EQ(NodesListedFor(*d, observer).size(), 2u) << "one under F, one under C";
 }
 
 // A child added to an observed bag is shown at once: its own notification
 // reaches the observer, and an update of the root gives it its node.
-TEST(UpdateWalk, AChildAddedWhileObservedIsWalked) {
+TEST(StickerUpdateWalkTest, AChildAddedWhileObservedIsWalked) {
   StickerScene scene;
   StickerRep* a = scene.Rep("A");
   StickerRep* root = scene.Rep("R", {a});
@@ -882,5 +923,132 @@ TEST(UpdateWalk, AChildAddedWhileObservedIsWalked) {
   ASSERT_EQ(a->RemoveChild(0), KELRepEditResult::Done);
   EXPECT_EQ(observer.GetNodes().size(), 1u);
   EXPECT_EQ(late->_Hook, nullptr);
+  scene.ExpectReferencesMatchHolders();
+}
+
+// F holds A and B, neither with stickers; both hold R2 [r2], which holds
+// C [c]. Whichever rep is notified first, C's two occurrences are answered by
+// one node under R2's, the one made first, with its feature; none lies
+// directly under F.
+TEST(StickerUpdateWalkTest, ARepBelowASharedRepHasOneNodeUnderTheSharedRepsNode) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> notified;
+  };
+  const Case cases[] = {{"the root, then C", {"F", "C"}}, {"C, then R2", {"C", "R2"}}};
+  for (const Case& order : cases) {
+    SCOPED_TRACE(order.name);
+    StickerScene scene;
+    StickerRep* c = scene.Rep("C");
+    c->GiveObjectStickers({scene.Sticker("c")});
+    StickerRep* r2 = scene.Rep("R2", {c});
+    r2->GiveObjectStickers({scene.Sticker("r2")});
+    StickerRep* a = scene.Rep("A", {r2});
+    StickerRep* b = scene.Rep("B", {r2});
+    StickerRep* f = scene.Rep("F", {a, b});
+    const std::map<std::string, StickerRep*> byName = {{"F", f}, {"R2", r2}, {"C", c}};
+    RecordingObserver& observer = scene.Observe(f);
+    VisSGOccurrenceNode* const root = observer.GetRootNode();
+    scene.Update(byName.at(order.notified[0]));
+    const Nodes cNodes = NodesListedFor(*c, observer);
+    ASSERT_EQ(cNodes.size(), 1u);
+    const KELRbaStickerFeature* const cFeature = StickerFeatureAt(cNodes[0]);
+    scene.Update(byName.at(order.notified[1]));
+
+    EXPECT_EQ(placementOf(observer, {f, a, b, r2, c}),
+              (Placement{"F:", "F/R2: r2", "F/R2/C: c r2"}));
+    VisSGOccurrenceNode* const r2Node = nodeOf(scene, r2, root);
+    EXPECT_EQ(nodeOf(scene, c, r2Node), cNodes[0]);
+    EXPECT_EQ(StickerFeatureAt(cNodes[0]), cFeature);
+    EXPECT_EQ(nodeOf(scene, c, root), nullptr);
+    EXPECT_EQ(fatherNodesOf(observer, c), Nodes{r2Node});
+    scene.ExpectReferencesMatchHolders();
+
+    c->GiveObjectStickers({scene.Sticker("c2")});
+    scene.Update(f);
+    EXPECT_EQ(placementOf(observer, {f, a, b, r2, c}),
+              (Placement{"F:", "F/R2: r2", "F/R2/C: c2 r2"}));
+    scene.ExpectReferencesMatchHolders();
+  }
+}
+
+// 0 lists 1 twice; 1 holds 3. After the root, 3 is notified: both of its
+// occurrences lie below 1's node, which answers both of 1's.
+TEST(StickerUpdateWalkTest, ARepBelowAChildListedTwiceHasOneNodeUnderTheChildsNode) {
+  StickerScene scene;
+  StickerRep* three = scene.Rep("3");
+  three->GiveObjectStickers({scene.Sticker("three")});
+  StickerRep* one = scene.Rep("1", {three});
+  one->GiveObjectStickers({scene.Sticker("one")});
+  StickerRep* zero = scene.Rep("0", {one, one});
+  zero->GiveObjectStickers({scene.Sticker("zero")});
+  RecordingObserver& observer = scene.Observe(zero);
+  scene.Update(zero);
+  scene.Update(three);
+
+  EXPECT_EQ(placementOf(observer, {zero, one, three}),
+            (Placement{"0: zero", "0/1: one zero", "0/1/3: three one zero"}));
+  EXPECT_EQ(fatherNodesOf(observer, three), Nodes{nodeOf(scene, one, observer.GetRootNode())});
+  scene.ExpectReferencesMatchHolders();
+}
+
+// 0 holds 2 and 3; 2 holds 3 and 5; 3 [three] holds 5 [five]. Of 5's three
+// occurrences, the one directly below 2 is the only one below no node but
+// the root's: removing it takes its node, and 5 is left with the node below
+// 3's, which stands for the two occurrences below 3.
+TEST(StickerUpdateWalkTest, RemovingTheOnlyOccurrenceOutsideARepsNodeLeavesTheNodeBelowIt) {
+  StickerScene scene;
+  StickerRep* five = scene.Rep("5");
+  five->GiveObjectStickers({scene.Sticker("five")});
+  StickerRep* three = scene.Rep("3", {five});
+  three->GiveObjectStickers({scene.Sticker("three")});
+  StickerRep* two = scene.Rep("2", {three, five});
+  StickerRep* zero = scene.Rep("0", {two, three});
+  RecordingObserver& observer = scene.Observe(zero);
+  scene.Update(zero);
+  EXPECT_EQ(placementOf(observer, {zero, two, three, five}),
+            (Placement{"0:", "0/3: three", "0/3/5: five three", "0/5: five"}));
+
+  ASSERT_EQ(two->RemoveChild(1), KELRepEditResult::Done);
+  EXPECT_EQ(placementOf(observer, {zero, two, three, five}),
+            (Placement{"0:", "0/3: three", "0/3/5: five three"}));
+  EXPECT_EQ(fatherNodesOf(observer, five), Nodes{nodeOf(scene, three, observer.GetRootNode())});
+  scene.ExpectReferencesMatchHolders();
+}
+
+// F lists A [a] twice; A holds C [c]. A's node stands for both occurrences:
+// removing one leaves it, its son and their features; removing the other
+// destroys them, and their features give their references back.
+TEST(StickerUpdateWalkTest, ANodeAndItsFeatureLastUntilTheLastOccurrenceTheyStandForGoes) {
+  StickerScene scene;
+  CountingSticker* aSticker = scene.Sticker("a");
+  CountingSticker* cSticker = scene.Sticker("c");
+  StickerRep* c = scene.Rep("C");
+  c->GiveObjectStickers({cSticker});
+  StickerRep* a = scene.Rep("A", {c});
+  a->GiveObjectStickers({aSticker});
+  StickerRep* f = scene.Rep("F", {a, a});
+  RecordingObserver& observer = scene.Observe(f);
+  scene.Update(f);
+  VisSGOccurrenceNode* const root = observer.GetRootNode();
+  VisSGOccurrenceNode* const aNode = nodeOf(scene, a, root);
+  ASSERT_NE(aNode, nullptr);
+  const KELRbaStickerFeature* const aFeature = StickerFeatureAt(aNode);
+  VisSGOccurrenceNode* const cNode = nodeOf(scene, c, aNode);
+  const Placement both{"F:", "F/A: a", "F/A/C: c a"};
+  EXPECT_EQ(placementOf(observer, {f, a, c}), both);
+
+  ASSERT_EQ(f->RemoveChild(0), KELRepEditResult::Done);
+  EXPECT_EQ(placementOf(observer, {f, a, c}), both);
+  ASSERT_EQ(nodeOf(scene, a, root), aNode);
+  EXPECT_EQ(StickerFeatureAt(aNode), aFeature);
+  EXPECT_EQ(nodeOf(scene, c, aNode), cNode);
+  EXPECT_EQ(aSticker->References(), 3) << "the pool's, A's source's and the feature's";
+  scene.ExpectReferencesMatchHolders();
+
+  ASSERT_EQ(f->RemoveChild(0), KELRepEditResult::Done);
+  EXPECT_EQ(placementOf(observer, {f, a, c}), Placement{"F:"});
+  EXPECT_EQ(aSticker->References(), 2) << "the pool's and A's source's";
+  EXPECT_EQ(cSticker->References(), 2);
   scene.ExpectReferencesMatchHolders();
 }

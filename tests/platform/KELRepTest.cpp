@@ -10,10 +10,12 @@
 #include "CountingSticker.h"
 #include "KEL3DBagRep.h"
 #include "KEL3DCustomRep.h"
+#include "KELContractBreaks.h"
 #include "KELIRdgGeometry.h"
 #include "KELIRdgObject.h"
 #include "KELMetaClass.h"
 #include "KELSurfacicRep.h"
+#include "VisSGCallbackScope.h"
 
 namespace {
 
@@ -23,13 +25,18 @@ struct ReleaseComponent {
 template <typename T>
 using Held = std::unique_ptr<T, ReleaseComponent>;
 
+KELULong referencesOn(KELRep& rep) {
+  rep.AddRef();
+  return rep.Release();
+}
+
 KELListPtrKELBaseUnknown* handOut(KELListPtrKELBaseUnknown* preset,
                                   HRESULT (KELRep::*get)(KELListPtrKELBaseUnknown**), KELRep& rep) {
   (rep.*get)(&preset);
   return preset;
 }
 
-TEST(PlatformRep, RepClassesAreRegisteredAtLoadAndDeriveFromKELRep) {
+TEST(KELRepTest, RepClassesAreRegisteredAtLoadAndDeriveFromKELRep) {
   for (const char* name : {"KEL3DBagRep", "KELSurfacicRep", "KEL3DCustomRep"}) {
     SCOPED_TRACE(name);
     const KELMetaClass* meta = fct_FindMetaObject(name);
@@ -43,7 +50,7 @@ TEST(PlatformRep, RepClassesAreRegisteredAtLoadAndDeriveFromKELRep) {
   EXPECT_STREQ(custom->IsA(), "KEL3DCustomRep");
 }
 
-TEST(PlatformRep, ChildrenAreHeldWithAReferenceAndReleasedWithTheParent) {
+TEST(KELRepTest, ChildrenAreHeldWithAReferenceAndReleasedWithTheParent) {
   const int liveBefore = KELLiveComponentCount();
   KELRep* child = new KEL3DBagRep;
   {
@@ -61,7 +68,7 @@ TEST(PlatformRep, ChildrenAreHeldWithAReferenceAndReleasedWithTheParent) {
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
 }
 
-TEST(PlatformRep, AChildThatFindsNoRoomGetsNoReference) {
+TEST(KELRepTest, AChildThatFindsNoRoomGetsNoReference) {
   Held<KELRep> parent(new KEL3DBagRep), child(new KEL3DBagRep);
   ArmAllocationFailure(1);
   EXPECT_THROW(parent->AddChild(child.get()), std::bad_alloc);
@@ -74,7 +81,7 @@ TEST(PlatformRep, AChildThatFindsNoRoomGetsNoReference) {
 // Past the children that a rep's array holds exactly, the array grows; the
 // children keep their order, and releasing the parent releases the whole
 // tree, the children's own children included.
-TEST(PlatformRep, ManyChildrenKeepTheirOrderAndGoWithTheParent) {
+TEST(KELRepTest, ManyChildrenKeepTheirOrderAndGoWithTheParent) {
   const int liveBefore = KELLiveComponentCount();
   std::vector<KELRep*> added;
   {
@@ -96,7 +103,109 @@ TEST(PlatformRep, ManyChildrenKeepTheirOrderAndGoWithTheParent) {
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
 }
 
-TEST(PlatformRep, AnswersTheInterfacesItsSourceSaysWithAReferenceOnTheRep) {
+// C is held by P and by the test, and holds G: when P goes, C stays whole.
+TEST(KELRepTest, AChildHeldElsewhereKeepsItsChildrenWhenItsParentGoes) {
+  const int liveBefore = KELLiveComponentCount();
+  {
+    Held<KELRep> kept(new KEL3DBagRep);
+    KELRep* grandchild = new KEL3DBagRep;
+    kept->AddChild(grandchild);
+    grandchild->Release();
+    {
+      Held<KELRep> parent(new KEL3DBagRep);
+      parent->AddChild(kept.get());
+      parent->AddChild(kept.get());
+    }
+    const KELRepChildren* children = kept->GetChildren();
+    ASSERT_NE(children, nullptr) << "the child lost its children with its parent";
+    ASSERT_EQ(children->_Count, 1);
+    EXPECT_EQ(children->_Reps[0], grandchild);
+    EXPECT_EQ(referencesOn(*kept), 1u) << "the test's";
+    EXPECT_EQ(referencesOn(*grandchild), 1u) << "the child's";
+  }
+  EXPECT_EQ(KELLiveComponentCount(), liveBefore);
+}
+
+// Far deeper than a thread's stack holds frames of a destructor per level.
+TEST(KELRepTest, ReleasingAChainOfAMillionRepsNeedsNoFramePerLevel) {
+  const int liveBefore = KELLiveComponentCount();
+  KELRep* top = new KEL3DBagRep;
+  for (int level = 1; level < 1000000; ++level) {
+    KELRep* above = new KEL3DBagRep;
+    above->AddChild(top);
+    top->Release();
+    top = above;
+  }
+  EXPECT_EQ(KELLiveComponentCount(), liveBefore + 1000000);
+  top->Release();
+  EXPECT_EQ(KELLiveComponentCount(), liveBefore);
+}
+
+// The parent's is the child's last reference: the child goes with the edit,
+// and nothing of it is touched afterwards (the sanitizer build sees that).
+TEST(KELRepTest, RemovingAChildHeldOnlyByItsParentDestroysIt) {
+  Held<KELRep> parent(new KEL3DBagRep);
+  KELRep* child = new KEL3DBagRep;
+  KELRep* grandchild = new KEL3DBagRep;
+  child->AddChild(grandchild);
+  grandchild->Release();
+  parent->AddChild(child);
+  parent->AddChild(nullptr);
+  child->Release();
+  const int liveBefore = KELLiveComponentCount();
+
+  EXPECT_EQ(parent->RemoveChild(0), KELRepEditResult::Done);
+  EXPECT_EQ(KELLiveComponentCount(), liveBefore - 2) << "the child and its own child";
+  const KELRepChildren* children = parent->GetChildren();
+  ASSERT_NE(children, nullptr);
+  ASSERT_EQ(children->_Count, 1);
+  EXPECT_EQ(children->_Reps[0], nullptr);
+}
+
+// An edit out of range is answered as such also where edits are refused: the
+// index is wrong whenever it is made. One in range is refused there.
+TEST(KELRepTest, AnEditOutOfRangeIsOutOfRangeAlsoInsideACallback) {
+  Held<KELRep> parent(new KEL3DBagRep), child(new KEL3DBagRep), other(new KEL3DBagRep);
+  parent->AddChild(child.get());
+  struct Case {
+    const char* name;
+    KELRepEditResult (*edit)(KELRep& parent, KELRep& other);
+    KELRepEditResult result;
+  };
+  const Case cases[] = {
+      {"remove past the end", [](KELRep& p, KELRep&) { return p.RemoveChild(1); },
+       KELRepEditResult::OutOfRange},
+      {"remove before the start", [](KELRep& p, KELRep&) { return p.RemoveChild(-1); },
+       KELRepEditResult::OutOfRange},
+      {"insert past the end", [](KELRep& p, KELRep& o) { return p.InsertChild(2, &o); },
+       KELRepEditResult::OutOfRange},
+      {"insert before the start", [](KELRep& p, KELRep& o) { return p.InsertChild(-1, &o); },
+       KELRepEditResult::OutOfRange},
+      {"remove in range", [](KELRep& p, KELRep&) { return p.RemoveChild(0); },
+       KELRepEditResult::Refused},
+      {"insert in range", [](KELRep& p, KELRep& o) { return p.InsertChild(1, &o); },
+       KELRepEditResult::Refused},
+  };
+  const int breaksBefore = KELRecordedContractBreaks()._EditsDuringCallbacks;
+  int refused = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      const VisSGCallbackScope inside;
+      EXPECT_EQ(c.edit(*parent, *other), c.result);
+    }
+    refused += c.result == KELRepEditResult::Refused;
+    const KELRepChildren* children = parent->GetChildren();
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->_Count, 1);
+    EXPECT_EQ(children->_Reps[0], child.get());
+  }
+  EXPECT_EQ(KELRecordedContractBreaks()._EditsDuringCallbacks - breaksBefore, refused)
+      << "only refused edits are contract breaks";
+  KELRecordedContractBreaks()._EditsDuringCallbacks = breaksBefore;
+}
+
+TEST(KELRepTest, AnswersTheInterfacesItsSourceSaysWithAReferenceOnTheRep) {
   struct Case {
     const char* name;
     bool object;
@@ -127,7 +236,7 @@ TEST(PlatformRep, AnswersTheInterfacesItsSourceSaysWithAReferenceOnTheRep) {
   }
 }
 
-TEST(PlatformRep, HandsOutNewListsWithAReferencePerElement) {
+TEST(KELRepTest, HandsOutNewListsWithAReferencePerElement) {
   StickerPool pool;
   CountingSticker* a = pool.Make("a");
   CountingSticker* b = pool.Make("b");
@@ -181,7 +290,7 @@ TEST(PlatformRep, HandsOutNewListsWithAReferencePerElement) {
 
 // The faces' lists share one block: setting one face, in any order and to
 // any length, leaves every other face's list and references as they were.
-TEST(PlatformRep, SettingOneFaceLeavesTheOtherFacesListsAndReferences) {
+TEST(KELRepTest, SettingOneFaceLeavesTheOtherFacesListsAndReferences) {
   StickerPool pool;
   CountingSticker* a = pool.Make("a");
   CountingSticker* b = pool.Make("b");

@@ -2,17 +2,21 @@
 // dispatch and the features it erases when it goes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
 
 #include "HookListing.h"
 #include "KEL3DBagRep.h"
+#include "KELContractBreaks.h"
 #include "VisSGObserver.h"
+#include "VisSGObserverScript.h"
 #include "VisSGOccurrenceFeature.h"
 #include "VisSGOccurrenceFeatureGenericHandler.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
+#include "VisSGOccurrenceUpdateData.h"
 #include "VisSGOperationContext.h"
 
 namespace {
@@ -31,6 +35,9 @@ int FakeFeature::destroyed = 0;
 // Records what the observer asks of it.
 struct FakeHandler : VisSGOccurrenceFeatureGenericHandler {
   FakeHandler() : VisSGOccurrenceFeatureGenericHandler(kFakeId, 0) {}
+  void NotifyChildCreation(const VisSGOperationContext&, VisSGOccurrenceNode& node) override {
+    created.push_back(&node);
+  }
   void UpdateFeature(const VisSGOccurrenceUpdateContext& context, KELRep& rep) override {
     updates.push_back({context._Observer, &rep});
   }
@@ -44,6 +51,7 @@ struct FakeHandler : VisSGOccurrenceFeatureGenericHandler {
                                          VisSGOccurrenceNode*, bool, bool) override {
     return nullptr;
   }
+  std::vector<VisSGOccurrenceNode*> created;
   std::vector<std::pair<VisSGObserver*, KELRep*>> updates;
   VisSGObserver* erasingObserver = nullptr;
 };
@@ -68,7 +76,7 @@ Nodes fathers(VisSGObserver& observer, KELRep* rep) {
   return found;
 }
 
-TEST(PlatformObserver, ShowsItsRepsThroughTheirHooksAndHoldsThemUntilItGoes) {
+TEST(VisSGObserverTest, ShowsItsRepsThroughTheirHooksAndHoldsThemUntilItGoes) {
   const int liveBefore = KELLiveComponentCount();
   {
     Reps reps;
@@ -112,7 +120,7 @@ unsigned referencesOn(KELRep* rep) {
 // makes it, and it stays put while observers come and go, whichever goes
 // first, until the last one stops showing the rep. An entry that no
 // observer's tree made, ahead of the observers' ones, is passed over.
-TEST(PlatformObserver, TheHookStaysWhileAnyObserverShowsTheRep) {
+TEST(VisSGObserverTest, TheHookStaysWhileAnyObserverShowsTheRep) {
   const int liveBefore = KELLiveComponentCount();
   {
     Reps reps;
@@ -151,7 +159,7 @@ TEST(PlatformObserver, TheHookStaysWhileAnyObserverShowsTheRep) {
   EXPECT_EQ(KELLiveComponentCount(), liveBefore);
 }
 
-TEST(PlatformObserver, FatherNodesFollowTheNearestMaterialisedAncestor) {
+TEST(VisSGObserverTest, FatherNodesFollowTheNearestMaterialisedAncestor) {
   Reps reps;
   KELRep* c = reps.Make();
   KELRep* b = reps.Make({c});
@@ -183,7 +191,7 @@ TEST(PlatformObserver, FatherNodesFollowTheNearestMaterialisedAncestor) {
 // Under one father node a rep has one node, however often it occurs there:
 // a second creation there makes none, and the rep's other occurrence gets
 // its own node only once it hangs under another node.
-TEST(PlatformObserver, ASharedRepHasOneNodePerFatherNode) {
+TEST(VisSGObserverTest, ASharedRepHasOneNodePerFatherNode) {
   Reps reps;
   KELRep* shared = reps.Make();
   KELRep* left = reps.Make({shared});
@@ -217,7 +225,7 @@ TEST(PlatformObserver, ASharedRepHasOneNodePerFatherNode) {
       << "payloads in order of creation";
 }
 
-TEST(PlatformObserver, RunsTheRegisteredHandlerAndErasesItsFeaturesWhenItGoes) {
+TEST(VisSGObserverTest, RunsTheRegisteredHandlerAndErasesItsFeaturesWhenItGoes) {
   Reps reps;
   KELRep* child = reps.Make();
   KELRep* root = reps.Make({child});
@@ -250,6 +258,148 @@ TEST(PlatformObserver, RunsTheRegisteredHandlerAndErasesItsFeaturesWhenItGoes) {
   }
   EXPECT_EQ(FakeFeature::destroyed, 2);
   EXPECT_EQ(handler.erasingObserver, seen);
+}
+
+VisSGOccurrenceUpdateData dataFor(unsigned int featureId) {
+  VisSGOccurrenceUpdateData data;
+  data._FeatureId = featureId;
+  return data;
+}
+
+// Without the mask bit cleared, the observer would call the null slot at the
+// next node creation or destruction.
+TEST(VisSGObserverTest, RegisteringNullLeavesTheIdUnregistered) {
+  Reps reps;
+  KELRep* child = reps.Make();
+  KELRep* root = reps.Make({child});
+  FakeHandler handler;
+  {
+    VisSGObserver observer(*root);
+    observer.RegisterHandler(kFakeId, &handler);
+    observer.RegisterHandler(kFakeId, nullptr);
+    EXPECT_EQ(observer.GetHandler(kFakeId), nullptr);
+
+    observer.FeatureModified(*child, dataFor(kFakeId));
+    ASSERT_NE(observer.CreateNewNodeForRep(*observer.GetRootNode(), *child, nullptr), nullptr);
+  }
+  EXPECT_TRUE(handler.updates.empty());
+  EXPECT_TRUE(handler.created.empty());
+}
+
+// Ids 0 to 31 name handlers; a larger one names none and registers nothing,
+// so the observer goes on calling only the handlers registered in range.
+TEST(VisSGObserverTest, HandlersRegisterUnderIdsZeroToThirtyOneOnly) {
+  Reps reps;
+  KELRep* child = reps.Make();
+  KELRep* root = reps.Make({child});
+  FakeHandler first, last, beyond;
+  VisSGObserver observer(*root);
+  observer.RegisterHandler(0, &first);
+  observer.RegisterHandler(31, &last);
+  for (unsigned int id : {32u, 33u, 63u, 64u, ~0u}) {
+    SCOPED_TRACE(id);
+    observer.RegisterHandler(id, &beyond);
+    EXPECT_EQ(observer.GetHandler(id), nullptr);
+    observer.FeatureModified(*child, dataFor(id));
+  }
+  EXPECT_EQ(observer.GetHandler(0), &first);
+  EXPECT_EQ(observer.GetHandler(31), &last);
+
+  observer.FeatureModified(*child, dataFor(0));
+  observer.FeatureModified(*child, dataFor(31));
+  VisSGOccurrenceNode* node =
+      observer.CreateNewNodeForRep(*observer.GetRootNode(), *child, nullptr);
+  ASSERT_NE(node, nullptr);
+  for (FakeHandler* handler : {&first, &last}) {
+    ASSERT_EQ(handler->updates.size(), 1u);
+    EXPECT_EQ(handler->updates[0].second, child);
+    EXPECT_EQ(handler->created, std::vector<VisSGOccurrenceNode*>{node});
+  }
+  EXPECT_TRUE(beyond.updates.empty());
+  EXPECT_TRUE(beyond.created.empty());
+}
+
+// Runs `around` before and after the observer's own FeatureModified.
+struct AroundFeatureModified : VisSGObserverScript {
+  void RunFeatureModified(VisSGObserver& observer, KELRep& rep,
+                          const VisSGOccurrenceUpdateData& data) override {
+    around();
+    VisSGObserverScript::RunFeatureModified(observer, rep, data);
+    around();
+  }
+  std::function<void()> around;
+};
+
+// From its start to its end, with a handler or without, FeatureModified
+// refuses edits: one could take away the hook entry that a notifier reads
+// once the call returns. Each refusal is counted (taken back here: the
+// edits are made on purpose).
+TEST(VisSGObserverTest, AnEditFromInsideFeatureModifiedIsRefused) {
+  const int liveBefore = KELLiveComponentCount();
+  for (bool handled : {false, true}) {
+    SCOPED_TRACE(handled ? "with a handler" : "without a handler");
+    Reps reps;
+    KELRep* child = reps.Make();
+    KELRep* root = reps.Make({child});
+    KELRep* stranger = reps.Make();
+    FakeHandler handler;
+    VisSGObserver observer(*root);
+    if (handled) observer.RegisterHandler(kFakeId, &handler);
+    VisSGOccurrenceNode* childNode =
+        observer.CreateNewNodeForRep(*observer.GetRootNode(), *child, nullptr);
+    AroundFeatureModified script;
+    std::vector<KELRepEditResult> results;
+    script.around = [&] {
+      results.push_back(root->RemoveChild(0));
+      results.push_back(root->AddChild(stranger));
+    };
+    observer.SetScript(&script);
+    int& breaks = KELRecordedContractBreaks()._EditsDuringCallbacks;
+    const int breaksBefore = breaks;
+
+    observer.FeatureModified(*child, dataFor(kFakeId));
+    EXPECT_EQ(results, std::vector<KELRepEditResult>(4, KELRepEditResult::Refused));
+    EXPECT_EQ(breaks - breaksBefore, 4);
+    breaks = breaksBefore;
+    EXPECT_EQ(handler.updates.size(), handled ? 1u : 0u);
+    ASSERT_EQ(root->GetChildren()->_Count, 1);
+    EXPECT_EQ(root->GetChildren()->_Reps[0], child);
+    EXPECT_EQ(observer.FindNodeWithFather(*child, observer.GetRootNode()), childNode);
+    EXPECT_EQ(stranger->_Hook, nullptr) << "not shown";
+    EXPECT_EQ(referencesOn(stranger), 1u) << "the test's only";
+
+    observer.SetScript(nullptr);
+    EXPECT_EQ(root->RemoveChild(0), KELRepEditResult::Done) << "refused only during the call";
+  }
+  EXPECT_EQ(KELLiveComponentCount(), liveBefore);
+}
+
+// An observer cannot refuse to go: going from inside another's notification,
+// it is counted (taken back here), and the notified one goes on unharmed.
+TEST(VisSGObserverTest, AnObserverDestroyedFromInsideANotificationIsCounted) {
+  Reps reps;
+  KELRep* child = reps.Make();
+  KELRep* root = reps.Make({child});
+  FakeHandler handler;
+  VisSGObserver notified(*root);
+  notified.RegisterHandler(kFakeId, &handler);
+  auto doomed = std::make_unique<VisSGObserver>(*root);
+  AroundFeatureModified script;
+  script.around = [&] { doomed.reset(); };
+  notified.SetScript(&script);
+  int& breaks = KELRecordedContractBreaks()._ObserversDestroyedDuringCallbacks;
+  const int breaksBefore = breaks;
+
+  notified.FeatureModified(*child, dataFor(kFakeId));
+  EXPECT_EQ(breaks - breaksBefore, 1);
+  breaks = breaksBefore;
+  EXPECT_EQ(doomed, nullptr);
+  ASSERT_EQ(handler.updates.size(), 1u);
+  EXPECT_EQ(ObserversListedIn(*root->_Hook), std::vector<const VisSGObserver*>{&notified});
+
+  notified.SetScript(nullptr);
+  { VisSGObserver gone(*root); }
+  EXPECT_EQ(breaks, breaksBefore) << "destroyed outside a notification";
 }
 
 }  // namespace

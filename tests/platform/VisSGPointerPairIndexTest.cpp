@@ -14,7 +14,7 @@ const void* address(std::uintptr_t value) { return reinterpret_cast<const void*>
 // A distinct non-null value for each number.
 void* valueOf(std::uintptr_t number) { return reinterpret_cast<void*>(8 * (number + 1)); }
 
-TEST(PointerPairIndex, FindsEachPairByBothPointers) {
+TEST(VisSGPointerPairIndexTest, FindsEachPairByBothPointers) {
   VisSGPointerPairIndex index;
   EXPECT_EQ(index.Find(address(16), address(32)), nullptr) << "empty";
   index.Reserve(3);
@@ -35,7 +35,7 @@ TEST(PointerPairIndex, FindsEachPairByBothPointers) {
 // Many pairs sharing their first pointer (one rep under many fathers) and
 // their second (one father of many reps) make long probe runs; erasing from
 // the middle of a run must leave every other entry reachable.
-TEST(PointerPairIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
+TEST(VisSGPointerPairIndexTest, AgreesWithAMapThroughInsertsErasesAndGrowth) {
   VisSGPointerPairIndex index;
   std::map<std::pair<const void*, const void*>, void*> model;
   std::mt19937 draw(7);
@@ -59,7 +59,34 @@ TEST(PointerPairIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
     }
 }
 
-TEST(PointerPairIndex, ReserveKeepsTheEntriesAndAtMostDoublesPerStep) {
+// One second pointer (one father) under many first pointers (its sons' reps):
+// erasing one pair, or one the index does not hold, leaves every other
+// pair with that second pointer in place, before and after it in address.
+TEST(VisSGPointerPairIndexTest, ErasingAPairKeepsTheOthersThatShareItsSecondPointer) {
+  constexpr std::uintptr_t kPairs = 96;
+  const void* const father = address(4096);
+  VisSGPointerPairIndex index;
+  index.Reserve(kPairs);
+  for (std::uintptr_t first = 1; first <= kPairs; ++first)
+    index.Insert(address(64 * first), father, valueOf(first));
+
+  index.Erase(address(64 * (kPairs + 1)), father);
+  index.Erase(address(32), father);
+  index.Erase(address(64), address(8));
+  ASSERT_EQ(index.Size(), kPairs) << "erasing pairs it does not hold";
+  for (std::uintptr_t erased = kPairs; erased >= 1; erased -= 2) {
+    SCOPED_TRACE(erased);
+    index.Erase(address(64 * erased), father);
+    EXPECT_EQ(index.Find(address(64 * erased), father), nullptr);
+    for (std::uintptr_t first = 1; first <= kPairs; ++first) {
+      if (first % 2 == 0 && first >= erased) continue;
+      ASSERT_EQ(index.Find(address(64 * first), father), valueOf(first)) << first;
+    }
+  }
+  EXPECT_EQ(index.Size(), kPairs / 2);
+}
+
+TEST(VisSGPointerPairIndexTest, ReserveKeepsTheEntriesAndAtMostDoublesPerStep) {
   VisSGPointerPairIndex index;
   for (int i = 0; i < 1000; ++i) {
     index.Reserve(index.Size() + 1);

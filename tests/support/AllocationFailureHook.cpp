@@ -7,6 +7,7 @@ namespace {
 
 long allocationsBeforeFailure = 0;  // 0: off
 bool reached = false;
+long live = 0;
 
 // Counts one allocation; true when it is the one that must fail.
 bool mustFail() {
@@ -17,7 +18,14 @@ bool mustFail() {
 
 void* allocate(std::size_t size) noexcept {
   if (mustFail()) return nullptr;
-  return std::malloc(size ? size : 1);
+  void* storage = std::malloc(size ? size : 1);
+  if (storage) ++live;
+  return storage;
+}
+
+void release(void* storage) noexcept {
+  if (storage) --live;
+  std::free(storage);
 }
 
 void* allocateOrThrow(std::size_t size) {
@@ -37,13 +45,15 @@ void DisarmAllocationFailure() { allocationsBeforeFailure = 0; }
 
 bool AllocationFailureReached() { return reached; }
 
+long LiveAllocations() { return live; }
+
 void* operator new(std::size_t size) { return allocateOrThrow(size); }
 void* operator new[](std::size_t size) { return allocateOrThrow(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* storage) noexcept { std::free(storage); }
-void operator delete[](void* storage) noexcept { std::free(storage); }
-void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
-void operator delete[](void* storage, std::size_t) noexcept { std::free(storage); }
-void operator delete(void* storage, const std::nothrow_t&) noexcept { std::free(storage); }
-void operator delete[](void* storage, const std::nothrow_t&) noexcept { std::free(storage); }
+void operator delete(void* storage) noexcept { release(storage); }
+void operator delete[](void* storage) noexcept { release(storage); }
+void operator delete(void* storage, std::size_t) noexcept { release(storage); }
+void operator delete[](void* storage, std::size_t) noexcept { release(storage); }
+void operator delete(void* storage, const std::nothrow_t&) noexcept { release(storage); }
+void operator delete[](void* storage, const std::nothrow_t&) noexcept { release(storage); }

@@ -12,6 +12,10 @@ void ArmAllocationFailure(long failingAllocation);
 void DisarmAllocationFailure();
 // True when the armed allocation was reached since the last arming.
 bool AllocationFailureReached();
+// Blocks that operator new handed out and operator delete has not taken
+// back: a test that ends where it began has leaked nothing, also where no
+// leak checker runs.
+long LiveAllocations();
 
 // Armed for the life of the object; 0 or less arms nothing.
 class ScopedAllocationFailure {

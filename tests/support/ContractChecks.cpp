@@ -1,7 +1,8 @@
 // Linked into every test program: each test fails when, during it, someone
 // broke a rule that the stand-in forgives (a list read out of range, a list
 // made with a capacity, GetImpl or Tie_Query given another value, a rep
-// edited from inside a walk) or left a list container alive.
+// edited or an observer destroyed from inside a walk) or left a list
+// container alive.
 #include <gtest/gtest.h>
 
 #include "KELContractBreaks.h"
@@ -26,6 +27,9 @@ class ContractChecks : public ::testing::EmptyTestEventListener {
         << "Tie_Query calls with a style other than 1";
     EXPECT_EQ(now._EditsDuringCallbacks - _Breaks._EditsDuringCallbacks, 0)
         << "reps edited from inside a walk or a handler's call";
+    EXPECT_EQ(now._ObserversDestroyedDuringCallbacks - _Breaks._ObserversDestroyedDuringCallbacks,
+              0)
+        << "observers destroyed from inside a notification or a handler's call";
     EXPECT_EQ(KELLiveListCount() - _LiveLists, 0) << "list containers left alive";
   }
 

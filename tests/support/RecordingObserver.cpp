@@ -8,37 +8,39 @@ void RecordingObserver::Log(const std::string& call, KELRep& rep) const {
   if (_Log) _Log->push_back(call + " " + NameOf(rep));
 }
 
-void RecordingObserver::FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) {
+void RecordingObserver::RunFindFatherNodes(VisSGObserver& observer, KELRep& rep,
+                                           std::list<VisSGOccurrenceNode*>& fathers) {
   Log("FindFatherNodes", rep);
   if (scriptedFathers)
     scriptedFathers(rep, fathers);
   else
-    VisSGObserver::FindFatherNodes(rep, fathers);
+    VisSGObserverScript::RunFindFatherNodes(observer, rep, fathers);
 }
 
-VisSGOccurrenceNode* RecordingObserver::FindNodeWithFather(KELRep& rep,
-                                                           VisSGOccurrenceNode* father) {
+VisSGOccurrenceNode* RecordingObserver::RunFindNodeWithFather(VisSGObserver& observer, KELRep& rep,
+                                                              VisSGOccurrenceNode* father) {
   Log("FindNodeWithFather", rep);
   lookedUpFathers.push_back(father);
-  return VisSGObserver::FindNodeWithFather(rep, father);
+  return VisSGObserverScript::RunFindNodeWithFather(observer, rep, father);
 }
 
-VisSGOccurrenceNode* RecordingObserver::CreateNewNodeForRep(VisSGOccurrenceNode& father,
-                                                            KELRep& rep,
-                                                            const VisSGOperationContext* context) {
+VisSGOccurrenceNode* RecordingObserver::RunCreateNewNodeForRep(
+    VisSGObserver& observer, VisSGOccurrenceNode& father, KELRep& rep,
+    const VisSGOperationContext* context) {
   Log("CreateNewNodeForRep", rep);
   VisSGOccurrenceNode* node = nullptr;
   if (scriptedCreation)
     node = scriptedCreation(father, rep);
   else if (!failNodeCreation)
-    node = VisSGObserver::CreateNewNodeForRep(father, rep, context);
+    node = VisSGObserverScript::RunCreateNewNodeForRep(observer, father, rep, context);
   if (node) node->_StateFlags |= createdNodeFlags;
   creations.push_back({&father, &rep, context, context ? context->_Observer : nullptr, node});
   return node;
 }
 
-void RecordingObserver::SendUpdateNotification(VisSGOccurrenceNode& node,
-                                               unsigned int featureFlag) {
+void RecordingObserver::RunSendUpdateNotification(VisSGObserver& observer,
+                                                  VisSGOccurrenceNode& node,
+                                                  unsigned int featureFlag) {
   if (_Log) _Log->push_back("SendUpdateNotification " + std::to_string(featureFlag));
-  VisSGObserver::SendUpdateNotification(node, featureFlag);
+  VisSGObserverScript::RunSendUpdateNotification(observer, node, featureFlag);
 }

@@ -6,19 +6,29 @@
 #include <vector>
 
 #include "VisSGObserver.h"
+#include "VisSGObserverScript.h"
 
 // An observer that logs the calls a feature handler makes on it, in order,
-// into a log it may share with StickerReps, and that can be scripted.
-class RecordingObserver : public VisSGObserver {
+// into a log it may share with StickerReps, and that can be scripted. It is
+// its own script (VisSGObserverScript).
+class RecordingObserver final : public VisSGObserver, private VisSGObserverScript {
  public:
   explicit RecordingObserver(KELRep& root, std::vector<std::string>* log = nullptr)
-      : VisSGObserver(root), _Log(log) {}
+      : VisSGObserver(root), _Log(log) {
+    SetScript(this);
+  }
 
-  void FindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) override;
-  VisSGOccurrenceNode* FindNodeWithFather(KELRep& rep, VisSGOccurrenceNode* father) override;
-  VisSGOccurrenceNode* CreateNewNodeForRep(VisSGOccurrenceNode& father, KELRep& rep,
-                                           const VisSGOperationContext* context) override;
-  void SendUpdateNotification(VisSGOccurrenceNode& node, unsigned int featureFlag) override;
+  // What the observer does itself, neither logged nor scripted.
+  void OwnFindFatherNodes(KELRep& rep, std::list<VisSGOccurrenceNode*>& fathers) {
+    VisSGObserverScript::RunFindFatherNodes(*this, rep, fathers);
+  }
+  VisSGOccurrenceNode* OwnFindNodeWithFather(KELRep& rep, VisSGOccurrenceNode* father) {
+    return VisSGObserverScript::RunFindNodeWithFather(*this, rep, father);
+  }
+  VisSGOccurrenceNode* OwnCreateNewNodeForRep(VisSGOccurrenceNode& father, KELRep& rep,
+                                              const VisSGOperationContext* context) {
+    return VisSGObserverScript::RunCreateNewNodeForRep(*this, father, rep, context);
+  }
 
   // When set, answers FindFatherNodes in place of the occurrence tree.
   std::function<void(KELRep&, std::list<VisSGOccurrenceNode*>&)> scriptedFathers;
@@ -41,6 +51,16 @@ class RecordingObserver : public VisSGObserver {
   std::vector<Creation> creations;
 
  private:
+  void RunFindFatherNodes(VisSGObserver& observer, KELRep& rep,
+                          std::list<VisSGOccurrenceNode*>& fathers) override;
+  VisSGOccurrenceNode* RunFindNodeWithFather(VisSGObserver& observer, KELRep& rep,
+                                             VisSGOccurrenceNode* father) override;
+  VisSGOccurrenceNode* RunCreateNewNodeForRep(VisSGObserver& observer, VisSGOccurrenceNode& father,
+                                              KELRep& rep,
+                                              const VisSGOperationContext* context) override;
+  void RunSendUpdateNotification(VisSGObserver& observer, VisSGOccurrenceNode& node,
+                                 unsigned int featureFlag) override;
+
   void Log(const std::string& call, KELRep& rep) const;
 
   std::vector<std::string>* _Log;

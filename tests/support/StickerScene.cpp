@@ -7,6 +7,7 @@
 #include "KELRbaStickerFeature.h"
 #include "StickerFeatureAt.h"
 #include "VisSGOccurrenceNode.h"
+#include "VisSGOccurrenceUpdateData.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void StickerScene::Update(KELRep* rep) {
 }
 
 VisSGOccurrenceNode* StickerScene::Materialise(KELRep* rep, VisSGOccurrenceNode* father) {
-  return _Observer->VisSGObserver::CreateNewNodeForRep(*father, *rep, nullptr);
+  return _Observer->OwnCreateNewNodeForRep(*father, *rep, nullptr);
 }
 
 std::optional<std::vector<KELBaseUnknown*>> StickerScene::ObjectStickersAt(

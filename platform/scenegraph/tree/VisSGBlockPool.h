@@ -24,13 +24,15 @@ class VisSGBlockPool {
     if (!_Free) Grow();
     Block* block = _Free;
     _Free = block->_NextFree;
+    ++_InUse;
     return block;
   }
   void Release(void* storage) noexcept {
-    Block* block = static_cast<Block*>(storage);
-    block->_NextFree = _Free;
-    _Free = block;
+    Free(static_cast<Block*>(storage));
+    --_InUse;
   }
+  // Blocks acquired and not released.
+  std::size_t InUse() const { return _InUse; }
 
  private:
   union Block {
@@ -38,6 +40,11 @@ class VisSGBlockPool {
     alignas(T) unsigned char _Storage[sizeof(T)];
   };
   static constexpr std::size_t kSmallestChunk = 16;
+
+  void Free(Block* block) noexcept {
+    block->_NextFree = _Free;
+    _Free = block;
+  }
   static constexpr std::size_t kLargestChunk = 4096;
 
   void Grow() {
@@ -45,11 +52,12 @@ class VisSGBlockPool {
     const std::size_t blocks = _ChunkBlocks;
     Block* chunk = static_cast<Block*>(::operator new(blocks * sizeof(Block)));
     _Chunks.push_back(chunk);
-    for (std::size_t at = blocks; at-- > 0;) Release(&chunk[at]);
+    for (std::size_t at = blocks; at-- > 0;) Free(&chunk[at]);
     if (_ChunkBlocks < kLargestChunk) _ChunkBlocks *= 2;
   }
 
   Block* _Free = nullptr;
+  std::size_t _InUse = 0;
   std::size_t _ChunkBlocks = kSmallestChunk;
   std::vector<Block*> _Chunks;
 };
