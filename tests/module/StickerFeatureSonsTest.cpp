@@ -125,9 +125,11 @@ TEST(StickerFeatureSonsTest, SettingNoFatherWhereNoneIsRecordedChangesNothing) {
 
 // Each turn moves the one son to a father that has no slot yet and keeps the
 // previous father as a son of the root, so that every turn needs one slot
-// more and only the move's own count of the missing slots lets the table
-// grow. Too few, and it fills; the look-up that follows never ends. The
-// new fathers lie above the son's address, then below it.
+// more and only the move's own count of the missing slots grows the table
+// in time. Too few, and it goes past half full: it fills and the next
+// look-up never ends, or it grows late, in the next link between two
+// features that have slots, which must not allocate. The new fathers lie
+// above the son's address, then below it.
 TEST(StickerFeatureSonsTest, MovingToFathersWithoutSlotsGrowsTheTable) {
   constexpr int kTurns = 300;
   for (int direction : {+1, -1}) {
@@ -139,7 +141,11 @@ TEST(StickerFeatureSonsTest, MovingToFathersWithoutSlotsGrowsTheTable) {
     table.SetFather(son, root);
     for (int turn = 1; turn < kTurns; ++turn) {
       table.SetFather(son, father(turn));
+      ASSERT_LE(2 * table.SlotCount(), StickerFeatureSonsTestOnlyAccess::Capacity(table))
+          << "turn " << turn << ": the table is past half full";
+      const ScopedAllocationFailure failure(1);
       table.SetFather(father(turn), root);
+      ASSERT_FALSE(AllocationFailureReached()) << "turn " << turn;
     }
     EXPECT_EQ(table.SlotCount(), static_cast<std::size_t>(kTurns + 1));
     EXPECT_EQ(SonsOf(table, father(kTurns - 1)), Features{son});
@@ -156,6 +162,7 @@ struct FullTable {
     table.SetFather(son, father);
     for (int other = 2; other < 30; ++other) table.SetFather(Fake(other), father);
     table.SetFather(Fake(30), otherFather);
+    EXPECT_EQ(StickerFeatureSonsTestOnlyAccess::Capacity(table), 2 * table.SlotCount());
   }
   FullTable(const FullTable&) = delete;
   FullTable& operator=(const FullTable&) = delete;
