@@ -14,7 +14,7 @@ namespace {
 
 using Stickers = std::vector<KELBaseUnknown*>;
 
-class StickerFeatureTest : public ::testing::Test {
+class KELRbaStickerFeatureTest : public ::testing::Test {
  protected:
   // Declared first: destroyed last, after every feature has let go.
   StickerPool pool;
@@ -32,7 +32,7 @@ class StickerFeatureTest : public ::testing::Test {
   }
 };
 
-TEST_F(StickerFeatureTest, IdentityAndEmptyState) {
+TEST_F(KELRbaStickerFeatureTest, IdentityAndEmptyState) {
   EXPECT_EQ(KELRbaStickerFeature::FeatureId, 6u);
   EXPECT_EQ(KELRbaStickerFeature::FeatureFlag, 64u);
   KELRbaStickerFeature feature;
@@ -56,7 +56,7 @@ const ListAccess kLists[] = {
      &KELRbaStickerFeature::GetFaceStickers},
 };
 
-TEST_F(StickerFeatureTest, SetterKeepsACopyWithOneReferencePerPosition) {
+TEST_F(KELRbaStickerFeatureTest, SetterKeepsACopyWithOneReferencePerPosition) {
   struct Case {
     const char* name;
     Stickers given;
@@ -96,7 +96,7 @@ TEST_F(StickerFeatureTest, SetterKeepsACopyWithOneReferencePerPosition) {
   }
 }
 
-TEST_F(StickerFeatureTest, SettingNullReleasesTheHeldList) {
+TEST_F(KELRbaStickerFeatureTest, SettingNullReleasesTheHeldList) {
   for (const ListAccess& list : kLists) {
     SCOPED_TRACE(list.name);
     KELRbaStickerFeature feature;
@@ -109,7 +109,7 @@ TEST_F(StickerFeatureTest, SettingNullReleasesTheHeldList) {
   }
 }
 
-TEST_F(StickerFeatureTest, ReplacingReleasesOldBeforeTakingNew) {
+TEST_F(KELRbaStickerFeatureTest, ReplacingReleasesOldBeforeTakingNew) {
   for (const ListAccess& list : kLists) {
     SCOPED_TRACE(list.name);
     KELRbaStickerFeature feature;
@@ -137,7 +137,7 @@ TEST_F(StickerFeatureTest, ReplacingReleasesOldBeforeTakingNew) {
   }
 }
 
-TEST_F(StickerFeatureTest, TheTwoListsAreIndependent) {
+TEST_F(KELRbaStickerFeatureTest, TheTwoListsAreIndependent) {
   KELRbaStickerFeature feature;
   feature.SetStickers(MakeStickerList({s1}).get());
   feature.SetFaceStickers(MakeStickerList({s2}).get());
@@ -147,7 +147,7 @@ TEST_F(StickerFeatureTest, TheTwoListsAreIndependent) {
   EXPECT_EQ(Elements(faces.get()), Stickers({s2}));
 }
 
-TEST_F(StickerFeatureTest, DestructionReleasesBothLists) {
+TEST_F(KELRbaStickerFeatureTest, DestructionReleasesBothLists) {
   {
     KELRbaStickerFeature feature;
     feature.SetStickers(MakeStickerList({s1, nullptr, s2}).get());
@@ -163,7 +163,7 @@ TEST_F(StickerFeatureTest, DestructionReleasesBothLists) {
   }
 }
 
-TEST_F(StickerFeatureTest, DestructionReleasesTheObjectStickersFirstThenTheFaceStickers) {
+TEST_F(KELRbaStickerFeatureTest, DestructionReleasesTheObjectStickersFirstThenTheFaceStickers) {
   std::vector<std::string> log;
   {
     KELRbaStickerFeature feature;
@@ -177,7 +177,7 @@ TEST_F(StickerFeatureTest, DestructionReleasesTheObjectStickersFirstThenTheFaceS
             (std::vector<std::string>{"s1 Release", "s3 Release", "s2 Release", "s3 Release"}));
 }
 
-TEST_F(StickerFeatureTest, StackWalksObjectStickersFromLastToFirstUpToTheRoot) {
+TEST_F(KELRbaStickerFeatureTest, StackWalksObjectStickersFromLastToFirstUpToTheRoot) {
   CountingSticker* prior = pool.Make("prior");
   KELRbaStickerFeature a, b, c;
   a.SetStickers(MakeStickerList({s1, nullptr, s2}).get());
@@ -201,7 +201,7 @@ TEST_F(StickerFeatureTest, StackWalksObjectStickersFromLastToFirstUpToTheRoot) {
 }
 
 // Destroying a feature re-links those that pointed to it to its own father.
-TEST_F(StickerFeatureTest, DestroyedFatherIsNeverFollowed) {
+TEST_F(KELRbaStickerFeatureTest, DestroyedFatherIsNeverFollowed) {
   auto a = std::make_unique<KELRbaStickerFeature>();
   auto a2 = std::make_unique<KELRbaStickerFeature>();
   auto b = std::make_unique<KELRbaStickerFeature>();
@@ -225,7 +225,7 @@ TEST_F(StickerFeatureTest, DestroyedFatherIsNeverFollowed) {
 
 // Chains must not cycle; one that does still lets destruction end, and no
 // survivor is left linked to the destroyed feature.
-TEST_F(StickerFeatureTest, DestroyingAFeatureInACycleReturns) {
+TEST_F(KELRbaStickerFeatureTest, DestroyingAFeatureInACycleReturns) {
   {
     KELRbaStickerFeature self;
     self.SetStickers(MakeStickerList({s1}).get());
@@ -257,7 +257,7 @@ TEST_F(StickerFeatureTest, DestroyingAFeatureInACycleReturns) {
   EXPECT_EQ(StackOf(*b), Stickers({s2}));
 }
 
-TEST_F(StickerFeatureTest, ChangingTheFatherMovesTheLink) {
+TEST_F(KELRbaStickerFeatureTest, ChangingTheFatherMovesTheLink) {
   KELRbaStickerFeature a, c;
   c.SetStickers(MakeStickerList({s3}).get());
   {
@@ -275,7 +275,7 @@ TEST_F(StickerFeatureTest, ChangingTheFatherMovesTheLink) {
 // still leaves the feature a son of its new father and of no other: the
 // destruction of the father it left leaves it alone, that of the new one
 // hands it on.
-TEST_F(StickerFeatureTest, SetFatherHoldsWhateverTheLinkWasWrittenTo) {
+TEST_F(KELRbaStickerFeatureTest, SetFatherHoldsWhateverTheLinkWasWrittenTo) {
   struct Case {
     const char* name;
     bool setBefore;  // SetFather(left) before the link is written
@@ -312,7 +312,7 @@ TEST_F(StickerFeatureTest, SetFatherHoldsWhateverTheLinkWasWrittenTo) {
 // A feature hands its sons to the father it was set to, not to whatever its
 // link was written to: that one is known to be alive, and handing on to it
 // allocates nothing.
-TEST_F(StickerFeatureTest, DestructionHandsTheSonsToTheFatherThatWasSet) {
+TEST_F(KELRbaStickerFeatureTest, DestructionHandsTheSonsToTheFatherThatWasSet) {
   KELRbaStickerFeature son, grandfather, written;
   grandfather.SetStickers(MakeStickerList({s1}).get());
   written.SetStickers(MakeStickerList({s2}).get());
@@ -329,7 +329,7 @@ TEST_F(StickerFeatureTest, DestructionHandsTheSonsToTheFatherThatWasSet) {
   EXPECT_EQ(StackOf(son), Stickers({s1}));
 }
 
-TEST_F(StickerFeatureTest, NodeHoldsTheFeatureUnderItsFlag) {
+TEST_F(KELRbaStickerFeatureTest, NodeHoldsTheFeatureUnderItsFlag) {
   KELRbaStickerFeature feature;
   VisSGOccurrenceNode node;
   ASSERT_EQ(node.AddFeature(&feature), 1);

@@ -28,7 +28,7 @@ void ExpectElementsInOrder(KELListPtrKELBaseUnknown& list, int size) {
 
 // Past the largest class the capacities go on doubling, up to the largest
 // element count.
-TEST(PlatformListBlocks, CapacitiesDoubleAtEverySize) {
+TEST(KELListBlocksTest, CapacitiesDoubleAtEverySize) {
   struct Case {
     int elements, capacity;
   };
@@ -42,7 +42,7 @@ TEST(PlatformListBlocks, CapacitiesDoubleAtEverySize) {
 
 // Growing, copying and appending a list all take the kept block of their
 // class: with every allocation failing, none of them allocates.
-TEST(PlatformListBlocks, AGivenBackBlockServesTheNextListOfItsClass) {
+TEST(KELListBlocksTest, AGivenBackBlockServesTheNextListOfItsClass) {
   for (int size : {7, 20, 100}) {
     SCOPED_TRACE(size);
     ListOf(size).reset();
@@ -75,7 +75,7 @@ TEST(PlatformListBlocks, AGivenBackBlockServesTheNextListOfItsClass) {
 
 // A burst of long lists leaves only a few blocks kept, and blocks beyond the
 // largest class go back at once.
-TEST(PlatformListBlocks, FewBlocksAreKeptAndLargeOnesNone) {
+TEST(KELListBlocksTest, FewBlocksAreKeptAndLargeOnesNone) {
   std::vector<std::unique_ptr<KELListPtrKELBaseUnknown>> burst;
   for (int i = 0; i < 200; ++i) burst.push_back(ListOf(40));
   const int kept = KELKeptListBlockCount();
@@ -90,7 +90,7 @@ TEST(PlatformListBlocks, FewBlocksAreKeptAndLargeOnesNone) {
 
 // A block that cannot be had throws and leaves the list and the kept blocks
 // as they were, able to grow.
-TEST(PlatformListBlocks, AFailedGrowthLeavesTheListAsItWas) {
+TEST(KELListBlocksTest, AFailedGrowthLeavesTheListAsItWas) {
   auto large = ListOf(3000);
   for (int size : {0, 4, 20}) {
     SCOPED_TRACE(size);

@@ -18,7 +18,7 @@ std::vector<KELBaseUnknown*> Contents(KELListPtrKELBaseUnknown& list) {
 }
 
 // Out of range is answered null, as callers rely on, and counted as a break.
-TEST(PlatformList, PositionsStartAtOneAndOutOfRangeIsNullAndCounted) {
+TEST(KELListPtrKELBaseUnknownTest, PositionsStartAtOneAndOutOfRangeIsNullAndCounted) {
   KELContractBreaks& breaks = KELRecordedContractBreaks();
   KELListPtrKELBaseUnknown list(0);
   EXPECT_EQ(list.Size(), 0);
@@ -33,7 +33,7 @@ TEST(PlatformList, PositionsStartAtOneAndOutOfRangeIsNullAndCounted) {
   breaks._ListReadsOutOfRange = before;  // on purpose
 }
 
-TEST(PlatformList, LiveContainersAndCapacitiesAreCounted) {
+TEST(KELListPtrKELBaseUnknownTest, LiveContainersAndCapacitiesAreCounted) {
   KELContractBreaks& breaks = KELRecordedContractBreaks();
   const int live = KELLiveListCount();
   const int withCapacity = breaks._ListsMadeWithCapacity;
@@ -53,7 +53,7 @@ TEST(PlatformList, LiveContainersAndCapacitiesAreCounted) {
   breaks._ListsMadeWithCapacity = withCapacity;  // on purpose
 }
 
-TEST(PlatformList, GrowsPastTheInlineBufferInOrder) {
+TEST(KELListPtrKELBaseUnknownTest, GrowsPastTheInlineBufferInOrder) {
   for (int size : {0, 1, 4, 5, 9, 100}) {
     SCOPED_TRACE(size);
     KELListPtrKELBaseUnknown list(0);
@@ -71,7 +71,7 @@ TEST(PlatformList, GrowsPastTheInlineBufferInOrder) {
 // Around the largest class whose blocks are kept and past it: appending one
 // at a time, appending a list in one growth and copying all give the
 // elements in order and their count.
-TEST(PlatformList, KeepsItsElementsAcrossTheLargestClass) {
+TEST(KELListPtrKELBaseUnknownTest, KeepsItsElementsAcrossTheLargestClass) {
   for (int size : {2047, 2048, 2049, 4097}) {
     SCOPED_TRACE(size);
     std::vector<KELBaseUnknown*> expected;
@@ -94,7 +94,7 @@ TEST(PlatformList, KeepsItsElementsAcrossTheLargestClass) {
 // Growth by a constant factor reallocates a number of times that grows with
 // the logarithm of the length: 200,000 appends one at a time stay short of
 // the 40th allocation, which a growth by a constant number of slots reaches.
-TEST(PlatformList, GrowsGeometricallyAtEveryLength) {
+TEST(KELListPtrKELBaseUnknownTest, GrowsGeometricallyAtEveryLength) {
   constexpr int kLength = 200000;
   KELListPtrKELBaseUnknown list(0);
   {
@@ -107,7 +107,7 @@ TEST(PlatformList, GrowsGeometricallyAtEveryLength) {
   EXPECT_EQ(list[kLength], Fake(kLength - 1));
 }
 
-TEST(PlatformList, AppendingAListAddsItsElementsInOrder) {
+TEST(KELListPtrKELBaseUnknownTest, AppendingAListAddsItsElementsInOrder) {
   KELListPtrKELBaseUnknown a(0), b(0);
   a.Append(Fake(1));
   for (int i = 2; i <= 6; ++i) b.Append(Fake(i));
