@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AllocationFailureHook.h"
+#include "KELAllocationFaults.h"
 #include "KELListBlocks.h"
 #include "KELListPtrKELBaseUnknown.h"
 
@@ -89,18 +90,17 @@ TEST(KELListBlocksTest, FewBlocksAreKeptAndLargeOnesNone) {
 }
 
 // A block that cannot be had throws and leaves the list and the kept blocks
-// as they were, able to grow.
+// as they were, able to grow: a first block past the largest class, taken in
+// place of the list's own storage or of a kept block, and one grown.
 TEST(KELListBlocksTest, AFailedGrowthLeavesTheListAsItWas) {
   auto large = ListOf(3000);
-  for (int size : {0, 4, 20}) {
+  for (int size : {0, 4, 20, 3000}) {
     SCOPED_TRACE(size);
     auto list = ListOf(size);
     const int kept = KELKeptListBlockCount();
-    {
-      const ScopedAllocationFailure failure(1);
-      EXPECT_THROW(list->Append(*large), std::bad_alloc);
-      EXPECT_TRUE(AllocationFailureReached());
-    }
+    KELScheduleAllocationFailure(0, 1, KELAllocator::LongListBlock);
+    EXPECT_THROW(list->Append(*large), std::bad_alloc);
+    KELCancelAllocationFailure();
     ExpectElementsInOrder(*list, size);
     EXPECT_EQ(KELKeptListBlockCount(), kept);
     list->Append(Fake(size));  // and it still grows

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AllocationFailureHook.h"
+#include "KELAllocationFaults.h"
 #include "KELContractBreaks.h"
 #include "KELListPtrKELBaseUnknown.h"
 
@@ -93,13 +94,16 @@ TEST(KELListPtrKELBaseUnknownTest, KeepsItsElementsAcrossTheLargestClass) {
 
 // Growth by a constant factor reallocates a number of times that grows with
 // the logarithm of the length: 200,000 appends one at a time stay short of
-// the 40th allocation, which a growth by a constant number of slots reaches.
+// the 20th block of either kind, which a growth by a constant number of
+// slots reaches.
 TEST(KELListPtrKELBaseUnknownTest, GrowsGeometricallyAtEveryLength) {
   constexpr int kLength = 200000;
   KELListPtrKELBaseUnknown list(0);
   {
-    const ScopedAllocationFailure failure(40);
+    const ScopedAllocationFailure failure(20);
+    KELScheduleAllocationFailure(20, 1, KELAllocator::LongListBlock);
     for (int i = 0; i < kLength; ++i) list.Append(Fake(i));
+    KELCancelAllocationFailure();
     EXPECT_FALSE(AllocationFailureReached());
   }
   ASSERT_EQ(list.Size(), kLength);
