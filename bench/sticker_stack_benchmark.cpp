@@ -1,5 +1,6 @@
 // GetStack over chains of 1 to 64 sticker features with two object stickers
-// each, against pushing the same stickers into a std::vector with AddRef.
+// each, and over chains of 1,000 to 60,000, against pushing the same
+// stickers into a std::vector with AddRef.
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +78,29 @@ void BM_GetStack(benchmark::State& state) {
   timing.Report(state, static_cast<double>(kBatch * chain._Stack.size()), "sticker");
 }
 
+// One stack per timing: a deep one is long enough to time. The cost per
+// sticker stays flat only if the stack grows by a constant factor.
+void BM_GetStackDeep(benchmark::State& state) {
+  const FeatureChain chain(static_cast<int>(state.range(0)));
+  PairedTiming timing;
+  for (auto _ : state) {
+    auto* stack = new KELListPtrKELBaseUnknown(0);
+    std::vector<KELBaseUnknown*> vector;
+    timing.Run(
+        state, [&] { chain._Features.front()->GetStack(stack); },
+        [&] {
+          for (KELBaseUnknown* sticker : chain._Stack) {
+            sticker->AddRef();
+            vector.push_back(sticker);
+          }
+        });
+    DisposeStickerList(stack);
+    for (KELBaseUnknown* sticker : vector) sticker->Release();
+  }
+  timing.Report(state, static_cast<double>(chain._Stack.size()), "sticker");
+}
+
 }  // namespace
 
 BENCHMARK(BM_GetStack)->RangeMultiplier(2)->Range(1, 64)->UseManualTime();
+BENCHMARK(BM_GetStackDeep)->Arg(1000)->Arg(60000)->UseManualTime();

@@ -9,7 +9,8 @@
 // An observer of the scene with the sticker handler registered, as a host
 // sets one up.
 struct ObservedScene {
-  explicit ObservedScene(const BenchScene& scene) : _Observer(scene.Root()) {
+  explicit ObservedScene(const BenchScene& scene) : ObservedScene(scene.Root()) {}
+  explicit ObservedScene(KELRep& root) : _Observer(root) {
     _Observer.RegisterHandler(KELRbaStickerFeature::FeatureId, &_Handler);
     _Context._Observer = &_Observer;
   }

@@ -1,5 +1,12 @@
 #include "KELListBlocks.h"
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "KELAllocationFaults.h"
+
 namespace {
 
 constexpr int kSmallestClass = 16;
@@ -35,28 +42,59 @@ int classOf(int elements) {
   return sizeClass;
 }
 
+// A block past the largest class, new or `block` (one such) grown to
+// `capacity`. The C allocator's realloc extends a block in place or moves
+// its pages: a new block would be copied into and, past the allocator's
+// threshold for mapping blocks of their own, faulted in afresh at every
+// growth, and its pages given back at every free, which made an element of
+// a list of 1M cost three times one of 1k.
+void** longBlock(void** block, int capacity) {
+  if (KELAllocationMustFail(KELAllocator::LongListBlock)) throw std::bad_alloc();
+  void* grown = std::realloc(block, sizeof(void*) * static_cast<std::size_t>(capacity));
+  if (!grown) throw std::bad_alloc();
+  return static_cast<void**>(grown);
+}
+
 }  // namespace
 
 int KELListBlockCapacity(int elements) {
-  const int sizeClass = classOf(elements);
-  return sizeClass < 0 ? elements : kSmallestClass << sizeClass;
+  // Doubling goes on past the kept classes: a list that grows one element at
+  // a time is grown a number of times that goes with the logarithm of its
+  // length, and copies each element at most about twice in all.
+  int capacity = kSmallestClass;
+  while (capacity < elements) {
+    if (capacity > INT_MAX / 2) return INT_MAX;
+    capacity *= 2;
+  }
+  return capacity;
 }
 
 void** KELTakeListBlock(int capacity) {
   const int sizeClass = classOf(capacity);
-  if (sizeClass >= 0) {
-    if (void** block = kept._Heads[sizeClass]) {
-      kept._Heads[sizeClass] = static_cast<void**>(block[0]);
-      --kept._Counts[sizeClass];
-      return block;
-    }
+  if (sizeClass < 0) return longBlock(nullptr, capacity);
+  if (void** block = kept._Heads[sizeClass]) {
+    kept._Heads[sizeClass] = static_cast<void**>(block[0]);
+    --kept._Counts[sizeClass];
+    return block;
   }
   return new void*[capacity];
 }
 
+void** KELGrowListBlock(void** block, int capacity, int count, int grownCapacity) {
+  if (classOf(capacity) < 0) return longBlock(block, grownCapacity);
+  void** grown = KELTakeListBlock(grownCapacity);
+  std::memcpy(grown, block, sizeof(void*) * count);
+  KELGiveBackListBlock(block, capacity);
+  return grown;
+}
+
 void KELGiveBackListBlock(void** block, int capacity) {
   const int sizeClass = classOf(capacity);
-  if (sizeClass < 0 || kept._Closed || kept._Counts[sizeClass] == kKeptPerClass) {
+  if (sizeClass < 0) {
+    std::free(block);
+    return;
+  }
+  if (kept._Closed || kept._Counts[sizeClass] == kKeptPerClass) {
     delete[] block;
     return;
   }

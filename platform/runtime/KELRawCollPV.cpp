@@ -59,9 +59,12 @@ int KELRawCollPV::Append(const KELRawCollPV& other) {
 // A block that cannot be had leaves the list as it was.
 void KELRawCollPV::GrowTo(int capacity) {
   const int grownCapacity = KELListBlockCapacity(capacity);
-  void** grown = KELTakeListBlock(grownCapacity);
-  copyElements(_Elements, _Count, grown);
-  if (_Elements != _Inline) KELGiveBackListBlock(_Elements, _Capacity);
-  _Elements = grown;
+  if (_Elements == _Inline) {
+    void** grown = KELTakeListBlock(grownCapacity);
+    copyElements(_Elements, _Count, grown);
+    _Elements = grown;
+  } else {
+    _Elements = KELGrowListBlock(_Elements, _Capacity, _Count, grownCapacity);
+  }
   _Capacity = grownCapacity;
 }

@@ -45,10 +45,14 @@ KELRbaStickerFeature::~KELRbaStickerFeature() {
   // Hand the sons to our own father first, so that no link is left dangling
   // even while the releases below run a sticker's destructor. No son is
   // re-linked to itself or to this feature: chains must not cycle, but one
-  // that does still lets this loop end, each turn taking one son away.
-  // Re-linking allocates nothing: the sons and the heir have their slots.
+  // that does still lets this loop end, each turn taking one son away. The
+  // heir is the father the table records, not the member, which other code
+  // may have written: that one is alive (its destruction would have handed
+  // us on), and re-linking to it allocates nothing, since the sons and the
+  // heir have their slots.
   const StickerFeatureSons& sons = StickerFeatureSons::OfModule();
-  KELRbaStickerFeature* const heir = _Father == this ? nullptr : _Father;
+  KELRbaStickerFeature* const recorded = sons.FatherOf(this);
+  KELRbaStickerFeature* const heir = recorded == this ? nullptr : recorded;
   while (KELRbaStickerFeature* son = sons.AnySon(this))
     son->SetFather(son == heir ? nullptr : heir);
   SetFather(nullptr);
@@ -70,18 +74,13 @@ void KELRbaStickerFeature::SetFaceStickers(KELListPtrKELBaseUnknown* stickers) {
   ReplaceHeld(_FaceStickers, stickers);
 }
 
-// What a caller sees is the stored link; the module's table of sons follows
-// it, touched only when the link changes (a refresh sets the same father).
+// What a caller sees is the stored link; the module's table of sons records
+// where this feature is a son. The member can be written around this call,
+// so the table alone says what to undo: a refresh that sets the father it
+// has costs one look-up.
 void KELRbaStickerFeature::SetFather(KELRbaStickerFeature* father) {
-  if (father == _Father) return;
-  StickerFeatureSons& sons = StickerFeatureSons::OfModule();
   // Only recording a link can fail, and then nothing has changed.
-  if (!father)
-    sons.Remove(this);
-  else if (_Father)
-    sons.Move(this, father);
-  else
-    sons.Add(this, father);
+  StickerFeatureSons::OfModule().SetFather(this, father);
   _Father = father;
 }
 
@@ -91,7 +90,9 @@ void KELRbaStickerFeature::GetStack(KELListPtrKELBaseUnknown* stack) {
     KELListPtrKELBaseUnknown* stickers = feature->_Stickers;
     if (!stickers) continue;
     for (int position = stickers->Size(); position >= 1; --position) {
-      // The reference follows the append: a failed append takes none.
+      // Appended first, referenced after: taken the other way round, an
+      // append that fails would leave a reference that no list owns, and
+      // nothing here catches the failure to give it back.
       if (KELBaseUnknown* sticker = (*stickers)[position]) {
         stack->Append(sticker);
         sticker->AddRef();

@@ -11,9 +11,16 @@ StickerFeatureSons moduleTable;
 StickerFeatureSons& StickerFeatureSons::OfModule() { return moduleTable; }
 
 std::size_t StickerFeatureSons::Home(const KELRbaStickerFeature* feature) const {
-  // Fibonacci hashing: the high bits of the product spread aligned addresses.
+  // The feature's 4 KiB page picks where a run of slots starts (Fibonacci
+  // hashing spreads the page numbers), its place in the page a slot of that
+  // run, one per 32 bytes. Features made one after the other, as a walk
+  // makes them, share pages and take neighbouring slots: the walk's look-ups
+  // and a removal's shifts read the array forward instead of missing the
+  // cache once per feature.
   const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(feature));
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (_Capacity - 1);
+  const std::uint64_t runStart = ((bits >> 12) * 0x9E3779B97F4A7C15ull) >> 32;
+  const std::uint64_t placeInPage = (bits & 4095) >> 5;
+  return static_cast<std::size_t>(runStart + placeInPage) & (_Capacity - 1);
 }
 
 StickerFeatureSons::Slot* StickerFeatureSons::Find(const KELRbaStickerFeature* feature) const {
@@ -58,10 +65,13 @@ void StickerFeatureSons::ReleaseIfUnused(Slot& slot) {
   _Slots[hole]._Feature = nullptr;
 }
 
-void StickerFeatureSons::Reserve(std::size_t count) {
-  if (2 * count <= _Capacity) return;
-  std::size_t capacity = _Capacity ? 2 * _Capacity : 64;
-  while (2 * count > capacity) capacity *= 2;
+void StickerFeatureSons::MakeRoomFor(const KELRbaStickerFeature* son,
+                                     const KELRbaStickerFeature* father) {
+  const std::size_t missing = (Find(son) ? 0 : 1) + (father != son && !Find(father) ? 1 : 0);
+  if (2 * (_Count + missing) <= _Capacity) return;
+  // At most two slots are missing and the array is at least half free:
+  // doubling it is enough.
+  const std::size_t capacity = _Capacity ? 2 * _Capacity : 64;
   Slot* const previous = _Slots;
   const std::size_t previousCapacity = _Capacity;
   _Slots = new Slot[capacity]();  // may throw: nothing has changed yet
@@ -72,13 +82,7 @@ void StickerFeatureSons::Reserve(std::size_t count) {
   delete[] previous;
 }
 
-void StickerFeatureSons::MakeRoomFor(const KELRbaStickerFeature* son,
-                                     const KELRbaStickerFeature* father) {
-  const std::size_t missing = (Find(son) ? 0 : 1) + (father != son && !Find(father) ? 1 : 0);
-  if (missing) Reserve(_Count + missing);
-}
-
-void StickerFeatureSons::Link(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
+void StickerFeatureSons::Link(KELRbaStickerFeature* son, KELRbaStickerFeature* father) {
   Slot& fatherSlot = Claim(father);
   KELRbaStickerFeature* const next = fatherSlot._FirstSon;
   fatherSlot._FirstSon = son;
@@ -90,19 +94,17 @@ void StickerFeatureSons::Link(KELRbaStickerFeature* son, const KELRbaStickerFeat
   if (next) Find(next)->_PreviousSibling = son;
 }
 
-const KELRbaStickerFeature* StickerFeatureSons::Unlink(const KELRbaStickerFeature* son) {
+void StickerFeatureSons::Unlink(const KELRbaStickerFeature* son) {
   Slot& sonSlot = *Find(son);
-  const KELRbaStickerFeature* const father = sonSlot._Father;
   KELRbaStickerFeature* const previous = sonSlot._PreviousSibling;
   KELRbaStickerFeature* const next = sonSlot._NextSibling;
   if (previous)
     Find(previous)->_NextSibling = next;
   else
-    Find(father)->_FirstSon = next;
+    Find(sonSlot._Father)->_FirstSon = next;
   if (next) Find(next)->_PreviousSibling = previous;
   sonSlot._Father = nullptr;
   sonSlot._PreviousSibling = sonSlot._NextSibling = nullptr;
-  return father;
 }
 
 void StickerFeatureSons::ReleaseIfUnused(const KELRbaStickerFeature* feature) {
@@ -110,25 +112,20 @@ void StickerFeatureSons::ReleaseIfUnused(const KELRbaStickerFeature* feature) {
   if (Slot* slot = Find(feature)) ReleaseIfUnused(*slot);
 }
 
-void StickerFeatureSons::Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
-  MakeRoomFor(son, father);
-  Link(son, father);
-}
-
-void StickerFeatureSons::Move(KELRbaStickerFeature* son, const KELRbaStickerFeature* father) {
-  MakeRoomFor(son, father);
-  const KELRbaStickerFeature* const previousFather = Unlink(son);
-  Link(son, father);
-  ReleaseIfUnused(previousFather);
-}
-
-void StickerFeatureSons::Remove(const KELRbaStickerFeature* son) {
-  const Slot* const slot = Find(son);
-  if (!slot || !slot->_Father) return;
-  const KELRbaStickerFeature* const father = Unlink(son);
+void StickerFeatureSons::SetFather(KELRbaStickerFeature* son, KELRbaStickerFeature* father) {
+  KELRbaStickerFeature* const recorded = FatherOf(son);
+  if (recorded == father) return;
+  if (father) MakeRoomFor(son, father);
+  if (recorded) Unlink(son);
+  if (father) Link(son, father);
   // Each release may move other slots: each is looked up afresh.
-  ReleaseIfUnused(son);
-  ReleaseIfUnused(father);
+  if (!father) ReleaseIfUnused(son);
+  if (recorded) ReleaseIfUnused(recorded);
+}
+
+KELRbaStickerFeature* StickerFeatureSons::FatherOf(const KELRbaStickerFeature* son) const {
+  const Slot* slot = Find(son);
+  return slot ? slot->_Father : nullptr;
 }
 
 KELRbaStickerFeature* StickerFeatureSons::AnySon(const KELRbaStickerFeature* father) const {

@@ -20,27 +20,27 @@ class StickerFeatureSons {
   // The table of the module's features.
   static StickerFeatureSons& OfModule();
 
-  // Add and Move allocate only when `son` or `father` has no slot yet, and
-  // then before changing anything: a failed allocation leaves the table as
-  // it was. Remove never allocates.
-  //
-  // Records `son`, recorded under no father, among the sons of `father`.
-  void Add(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
-  // Moves `son`, recorded under a father, to the sons of `father`.
-  void Move(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
-  // Takes `son` off its father's sons; a son recorded under no father (its
-  // link was written around SetFather) is left as it is.
-  void Remove(const KELRbaStickerFeature* son);
+  // Records `son` among the sons of `father` and of no other feature, or of
+  // none when `father` is null, whatever it recorded before: what the table
+  // holds, not what a caller believes, decides what is undone. Allocates
+  // only when `son` or `father` has no slot yet, and then before changing
+  // anything: a failed allocation leaves the table as it was. Setting no
+  // father never allocates.
+  void SetFather(KELRbaStickerFeature* son, KELRbaStickerFeature* father);
 
+  // The father `son` is recorded under, or null.
+  KELRbaStickerFeature* FatherOf(const KELRbaStickerFeature* son) const;
   // One of the sons of `father`, or null when it has none.
   KELRbaStickerFeature* AnySon(const KELRbaStickerFeature* father) const;
 
   std::size_t SlotCount() const { return _Count; }
 
  private:
+  friend struct StickerFeatureSonsTestOnlyAccess;
+
   struct Slot {
     const KELRbaStickerFeature* _Feature;  // null: a free slot
-    const KELRbaStickerFeature* _Father;   // null: not a son
+    KELRbaStickerFeature* _Father;         // null: not a son
     KELRbaStickerFeature* _FirstSon;       // null: not a father
     KELRbaStickerFeature* _PreviousSibling;
     KELRbaStickerFeature* _NextSibling;
@@ -53,12 +53,14 @@ class StickerFeatureSons {
   // Frees the slot when it records nothing any more.
   void ReleaseIfUnused(Slot& slot);
   void ReleaseIfUnused(const KELRbaStickerFeature* feature);
+  // Grows the array when the slots that `son` and `father` lack would fill
+  // it past half.
   void MakeRoomFor(const KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
-  // Puts `son` first among the sons of `father`; both slots must have room.
-  void Link(KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
-  // Takes `son` off its father's sons, keeping its slot; returns the father.
-  const KELRbaStickerFeature* Unlink(const KELRbaStickerFeature* son);
-  void Reserve(std::size_t count);
+  // Puts `son`, recorded under no father, first among the sons of `father`;
+  // both slots must have room.
+  void Link(KELRbaStickerFeature* son, KELRbaStickerFeature* father);
+  // Takes `son` off its father's sons, keeping its slot.
+  void Unlink(const KELRbaStickerFeature* son);
 
   Slot* _Slots = nullptr;
   std::size_t _Capacity = 0;  // zero or a power of two, at least twice _Count

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "AllocationFailureHook.h"
 #include "CountingSticker.h"
 #include "KELRbaStickerFeature.h"
+#include "StickerFeatureTestOnlyAccess.h"
 #include "VisSGOccurrenceNode.h"
 
 namespace {
 
 using Stickers = std::vector<KELBaseUnknown*>;
 
-class StickerFeatureTest : public ::testing::Test {
+class KELRbaStickerFeatureTest : public ::testing::Test {
  protected:
   // Declared first: destroyed last, after every feature has let go.
   StickerPool pool;
@@ -30,7 +32,7 @@ class StickerFeatureTest : public ::testing::Test {
   }
 };
 
-TEST_F(StickerFeatureTest, IdentityAndEmptyState) {
+TEST_F(KELRbaStickerFeatureTest, IdentityAndEmptyState) {
   EXPECT_EQ(KELRbaStickerFeature::FeatureId, 6u);
   EXPECT_EQ(KELRbaStickerFeature::FeatureFlag, 64u);
   KELRbaStickerFeature feature;
@@ -54,7 +56,7 @@ const ListAccess kLists[] = {
      &KELRbaStickerFeature::GetFaceStickers},
 };
 
-TEST_F(StickerFeatureTest, SetterKeepsACopyWithOneReferencePerPosition) {
+TEST_F(KELRbaStickerFeatureTest, SetterKeepsACopyWithOneReferencePerPosition) {
   struct Case {
     const char* name;
     Stickers given;
@@ -94,7 +96,7 @@ TEST_F(StickerFeatureTest, SetterKeepsACopyWithOneReferencePerPosition) {
   }
 }
 
-TEST_F(StickerFeatureTest, SettingNullReleasesTheHeldList) {
+TEST_F(KELRbaStickerFeatureTest, SettingNullReleasesTheHeldList) {
   for (const ListAccess& list : kLists) {
     SCOPED_TRACE(list.name);
     KELRbaStickerFeature feature;
@@ -107,7 +109,7 @@ TEST_F(StickerFeatureTest, SettingNullReleasesTheHeldList) {
   }
 }
 
-TEST_F(StickerFeatureTest, ReplacingReleasesOldBeforeTakingNew) {
+TEST_F(KELRbaStickerFeatureTest, ReplacingReleasesOldBeforeTakingNew) {
   for (const ListAccess& list : kLists) {
     SCOPED_TRACE(list.name);
     KELRbaStickerFeature feature;
@@ -135,7 +137,7 @@ TEST_F(StickerFeatureTest, ReplacingReleasesOldBeforeTakingNew) {
   }
 }
 
-TEST_F(StickerFeatureTest, TheTwoListsAreIndependent) {
+TEST_F(KELRbaStickerFeatureTest, TheTwoListsAreIndependent) {
   KELRbaStickerFeature feature;
   feature.SetStickers(MakeStickerList({s1}).get());
   feature.SetFaceStickers(MakeStickerList({s2}).get());
@@ -145,7 +147,7 @@ TEST_F(StickerFeatureTest, TheTwoListsAreIndependent) {
   EXPECT_EQ(Elements(faces.get()), Stickers({s2}));
 }
 
-TEST_F(StickerFeatureTest, DestructionReleasesBothLists) {
+TEST_F(KELRbaStickerFeatureTest, DestructionReleasesBothLists) {
   {
     KELRbaStickerFeature feature;
     feature.SetStickers(MakeStickerList({s1, nullptr, s2}).get());
@@ -161,7 +163,7 @@ TEST_F(StickerFeatureTest, DestructionReleasesBothLists) {
   }
 }
 
-TEST_F(StickerFeatureTest, DestructionReleasesTheObjectStickersFirstThenTheFaceStickers) {
+TEST_F(KELRbaStickerFeatureTest, DestructionReleasesTheObjectStickersFirstThenTheFaceStickers) {
   std::vector<std::string> log;
   {
     KELRbaStickerFeature feature;
@@ -175,7 +177,7 @@ TEST_F(StickerFeatureTest, DestructionReleasesTheObjectStickersFirstThenTheFaceS
             (std::vector<std::string>{"s1 Release", "s3 Release", "s2 Release", "s3 Release"}));
 }
 
-TEST_F(StickerFeatureTest, StackWalksObjectStickersFromLastToFirstUpToTheRoot) {
+TEST_F(KELRbaStickerFeatureTest, StackWalksObjectStickersFromLastToFirstUpToTheRoot) {
   CountingSticker* prior = pool.Make("prior");
   KELRbaStickerFeature a, b, c;
   a.SetStickers(MakeStickerList({s1, nullptr, s2}).get());
@@ -199,7 +201,7 @@ TEST_F(StickerFeatureTest, StackWalksObjectStickersFromLastToFirstUpToTheRoot) {
 }
 
 // Destroying a feature re-links those that pointed to it to its own father.
-TEST_F(StickerFeatureTest, DestroyedFatherIsNeverFollowed) {
+TEST_F(KELRbaStickerFeatureTest, DestroyedFatherIsNeverFollowed) {
   auto a = std::make_unique<KELRbaStickerFeature>();
   auto a2 = std::make_unique<KELRbaStickerFeature>();
   auto b = std::make_unique<KELRbaStickerFeature>();
@@ -223,7 +225,7 @@ TEST_F(StickerFeatureTest, DestroyedFatherIsNeverFollowed) {
 
 // Chains must not cycle; one that does still lets destruction end, and no
 // survivor is left linked to the destroyed feature.
-TEST_F(StickerFeatureTest, DestroyingAFeatureInACycleReturns) {
+TEST_F(KELRbaStickerFeatureTest, DestroyingAFeatureInACycleReturns) {
   {
     KELRbaStickerFeature self;
     self.SetStickers(MakeStickerList({s1}).get());
@@ -255,7 +257,7 @@ TEST_F(StickerFeatureTest, DestroyingAFeatureInACycleReturns) {
   EXPECT_EQ(StackOf(*b), Stickers({s2}));
 }
 
-TEST_F(StickerFeatureTest, ChangingTheFatherMovesTheLink) {
+TEST_F(KELRbaStickerFeatureTest, ChangingTheFatherMovesTheLink) {
   KELRbaStickerFeature a, c;
   c.SetStickers(MakeStickerList({s3}).get());
   {
@@ -269,7 +271,65 @@ TEST_F(StickerFeatureTest, ChangingTheFatherMovesTheLink) {
   EXPECT_EQ(StackOf(a), Stickers({}));
 }
 
-TEST_F(StickerFeatureTest, NodeHoldsTheFeatureUnderItsFlag) {
+// Other code can write the father link around SetFather. SetFather then
+// still leaves the feature a son of its new father and of no other: the
+// destruction of the father it left leaves it alone, that of the new one
+// hands it on.
+TEST_F(KELRbaStickerFeatureTest, SetFatherHoldsWhateverTheLinkWasWrittenTo) {
+  struct Case {
+    const char* name;
+    bool setBefore;  // SetFather(left) before the link is written
+    bool writeNull;  // written to null, or else to `written`
+    bool toWritten;  // then SetFather(written), or else SetFather(other)
+  };
+  for (const Case& c : {Case{"written with no father set, then moved", false, false, false},
+                        Case{"cleared with a father set, then moved", true, true, false},
+                        Case{"written, then set to what it holds", false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    KELRbaStickerFeature son;
+    auto left = std::make_unique<KELRbaStickerFeature>();
+    auto written = std::make_unique<KELRbaStickerFeature>();
+    auto other = std::make_unique<KELRbaStickerFeature>();
+    left->SetStickers(MakeStickerList({s1}).get());
+    written->SetStickers(MakeStickerList({s2}).get());
+    other->SetStickers(MakeStickerList({s3}).get());
+    if (c.setBefore) son.SetFather(left.get());
+    StickerFeatureTestOnlyAccess::WriteFather(son, c.writeNull ? nullptr : written.get());
+    std::unique_ptr<KELRbaStickerFeature>& father = c.toWritten ? written : other;
+    son.SetFather(father.get());
+    const Stickers fatherStickers = StackOf(*father);
+
+    left.reset();
+    (c.toWritten ? other : written).reset();
+    EXPECT_EQ(StickerFeatureTestOnlyAccess::Father(son), father.get());
+    EXPECT_EQ(StackOf(son), fatherStickers);
+    father.reset();
+    EXPECT_EQ(StickerFeatureTestOnlyAccess::Father(son), nullptr);
+    EXPECT_EQ(StackOf(son), Stickers({}));
+  }
+}
+
+// A feature hands its sons to the father it was set to, not to whatever its
+// link was written to: that one is known to be alive, and handing on to it
+// allocates nothing.
+TEST_F(KELRbaStickerFeatureTest, DestructionHandsTheSonsToTheFatherThatWasSet) {
+  KELRbaStickerFeature son, grandfather, written;
+  grandfather.SetStickers(MakeStickerList({s1}).get());
+  written.SetStickers(MakeStickerList({s2}).get());
+  auto father = std::make_unique<KELRbaStickerFeature>();
+  son.SetFather(father.get());
+  father->SetFather(&grandfather);
+  StickerFeatureTestOnlyAccess::WriteFather(*father, &written);
+  {
+    const ScopedAllocationFailure failure(1);
+    father.reset();
+    EXPECT_FALSE(AllocationFailureReached());
+  }
+  EXPECT_EQ(StickerFeatureTestOnlyAccess::Father(son), &grandfather);
+  EXPECT_EQ(StackOf(son), Stickers({s1}));
+}
+
+TEST_F(KELRbaStickerFeatureTest, NodeHoldsTheFeatureUnderItsFlag) {
   KELRbaStickerFeature feature;
   VisSGOccurrenceNode node;
   ASSERT_EQ(node.AddFeature(&feature), 1);

@@ -199,19 +199,24 @@ TEST(StickerUpdateWalkTest, AStepGathersObjectStickersFirstAndARefreshSetsThemFi
 TEST(StickerUpdateWalkTest, TheGatheredListsLastUntilTheFeatureIsPlacedAndNotIntoTheChildren) {
   ChainScene s;
   s.repA->GiveObjectStickers({s.a1});
+  s.repA->GiveFaceStickers(0, {s.af});
   std::vector<std::string> reps;
-  std::vector<KELLong> references;
+  std::vector<KELLong> objectReferences, faceReferences;
   RecordingObserver& observer = s.scene.Observer();
   observer.scriptedCreation = [&](VisSGOccurrenceNode& father, KELRep& rep) {
     reps.push_back(&rep == s.repA ? "A" : &rep == s.repC ? "C" : "?");
-    references.push_back(s.a1->References());
+    objectReferences.push_back(s.a1->References());
+    faceReferences.push_back(s.af->References());
     return observer.OwnCreateNewNodeForRep(father, rep, nullptr);
   };
   s.scene.Update(s.repR);
   EXPECT_EQ(reps, (Names{"A", "C"}));
-  EXPECT_EQ(references, (std::vector<KELLong>{1 + 1 + 1 + 1, 1 + 1 + 1}))
+  const std::vector<KELLong> placedThenChildren{1 + 1 + 1 + 1, 1 + 1 + 1};
+  EXPECT_EQ(objectReferences, placedThenChildren)
       << "pool, A's source, the gathered list, the feature's copy; then without the gathered list";
+  EXPECT_EQ(faceReferences, placedThenChildren) << "the same for the face stickers";
   EXPECT_EQ(StickerNames(StickerScene::ObjectStickersAt(s.NodeOfA())), (Names{"a1"}));
+  EXPECT_EQ(StickerNames(StickerScene::FaceStickersAt(s.NodeOfA())), (Names{"af"}));
   s.scene.ExpectReferencesMatchHolders();
 }
 

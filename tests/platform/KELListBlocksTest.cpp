@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "AllocationFailureHook.h"
+#include "KELAllocationFaults.h"
 #include "KELListBlocks.h"
 #include "KELListPtrKELBaseUnknown.h"
 
@@ -25,12 +27,15 @@ void ExpectElementsInOrder(KELListPtrKELBaseUnknown& list, int size) {
     EXPECT_EQ(list[position], Fake(position - 1)) << position;
 }
 
-TEST(PlatformListBlocks, ClassesDoubleAndLargeBlocksAreExact) {
+// Past the largest class the capacities go on doubling, up to the largest
+// element count.
+TEST(KELListBlocksTest, CapacitiesDoubleAtEverySize) {
   struct Case {
     int elements, capacity;
   };
   for (const Case& c : {Case{1, 16}, Case{16, 16}, Case{17, 32}, Case{100, 128}, Case{2048, 2048},
-                        Case{2049, 2049}, Case{5000, 5000}}) {
+                        Case{2049, 4096}, Case{5000, 8192}, Case{1 << 30, 1 << 30},
+                        Case{(1 << 30) + 1, INT_MAX}, Case{INT_MAX, INT_MAX}}) {
     SCOPED_TRACE(c.elements);
     EXPECT_EQ(KELListBlockCapacity(c.elements), c.capacity);
   }
@@ -38,7 +43,7 @@ TEST(PlatformListBlocks, ClassesDoubleAndLargeBlocksAreExact) {
 
 // Growing, copying and appending a list all take the kept block of their
 // class: with every allocation failing, none of them allocates.
-TEST(PlatformListBlocks, AGivenBackBlockServesTheNextListOfItsClass) {
+TEST(KELListBlocksTest, AGivenBackBlockServesTheNextListOfItsClass) {
   for (int size : {7, 20, 100}) {
     SCOPED_TRACE(size);
     ListOf(size).reset();
@@ -71,7 +76,7 @@ TEST(PlatformListBlocks, AGivenBackBlockServesTheNextListOfItsClass) {
 
 // A burst of long lists leaves only a few blocks kept, and blocks beyond the
 // largest class go back at once.
-TEST(PlatformListBlocks, FewBlocksAreKeptAndLargeOnesNone) {
+TEST(KELListBlocksTest, FewBlocksAreKeptAndLargeOnesNone) {
   std::vector<std::unique_ptr<KELListPtrKELBaseUnknown>> burst;
   for (int i = 0; i < 200; ++i) burst.push_back(ListOf(40));
   const int kept = KELKeptListBlockCount();
@@ -85,18 +90,17 @@ TEST(PlatformListBlocks, FewBlocksAreKeptAndLargeOnesNone) {
 }
 
 // A block that cannot be had throws and leaves the list and the kept blocks
-// as they were, able to grow.
-TEST(PlatformListBlocks, AFailedGrowthLeavesTheListAsItWas) {
+// as they were, able to grow: a first block past the largest class, taken in
+// place of the list's own storage or of a kept block, and one grown.
+TEST(KELListBlocksTest, AFailedGrowthLeavesTheListAsItWas) {
   auto large = ListOf(3000);
-  for (int size : {0, 4, 20}) {
+  for (int size : {0, 4, 20, 3000}) {
     SCOPED_TRACE(size);
     auto list = ListOf(size);
     const int kept = KELKeptListBlockCount();
-    {
-      const ScopedAllocationFailure failure(1);
-      EXPECT_THROW(list->Append(*large), std::bad_alloc);
-      EXPECT_TRUE(AllocationFailureReached());
-    }
+    KELScheduleAllocationFailure(0, 1, KELAllocator::LongListBlock);
+    EXPECT_THROW(list->Append(*large), std::bad_alloc);
+    KELCancelAllocationFailure();
     ExpectElementsInOrder(*list, size);
     EXPECT_EQ(KELKeptListBlockCount(), kept);
     list->Append(Fake(size));  // and it still grows

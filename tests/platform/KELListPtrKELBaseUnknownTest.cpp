@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "AllocationFailureHook.h"
+#include "KELAllocationFaults.h"
 #include "KELContractBreaks.h"
 #include "KELListPtrKELBaseUnknown.h"
 
@@ -15,7 +19,7 @@ std::vector<KELBaseUnknown*> Contents(KELListPtrKELBaseUnknown& list) {
 }
 
 // Out of range is answered null, as callers rely on, and counted as a break.
-TEST(PlatformList, PositionsStartAtOneAndOutOfRangeIsNullAndCounted) {
+TEST(KELListPtrKELBaseUnknownTest, PositionsStartAtOneAndOutOfRangeIsNullAndCounted) {
   KELContractBreaks& breaks = KELRecordedContractBreaks();
   KELListPtrKELBaseUnknown list(0);
   EXPECT_EQ(list.Size(), 0);
@@ -30,7 +34,7 @@ TEST(PlatformList, PositionsStartAtOneAndOutOfRangeIsNullAndCounted) {
   breaks._ListReadsOutOfRange = before;  // on purpose
 }
 
-TEST(PlatformList, LiveContainersAndCapacitiesAreCounted) {
+TEST(KELListPtrKELBaseUnknownTest, LiveContainersAndCapacitiesAreCounted) {
   KELContractBreaks& breaks = KELRecordedContractBreaks();
   const int live = KELLiveListCount();
   const int withCapacity = breaks._ListsMadeWithCapacity;
@@ -50,7 +54,7 @@ TEST(PlatformList, LiveContainersAndCapacitiesAreCounted) {
   breaks._ListsMadeWithCapacity = withCapacity;  // on purpose
 }
 
-TEST(PlatformList, GrowsPastTheInlineBufferInOrder) {
+TEST(KELListPtrKELBaseUnknownTest, GrowsPastTheInlineBufferInOrder) {
   for (int size : {0, 1, 4, 5, 9, 100}) {
     SCOPED_TRACE(size);
     KELListPtrKELBaseUnknown list(0);
@@ -65,7 +69,49 @@ TEST(PlatformList, GrowsPastTheInlineBufferInOrder) {
   }
 }
 
-TEST(PlatformList, AppendingAListAddsItsElementsInOrder) {
+// Around the largest class whose blocks are kept and past it: appending one
+// at a time, appending a list in one growth and copying all give the
+// elements in order and their count.
+TEST(KELListPtrKELBaseUnknownTest, KeepsItsElementsAcrossTheLargestClass) {
+  for (int size : {2047, 2048, 2049, 4097}) {
+    SCOPED_TRACE(size);
+    std::vector<KELBaseUnknown*> expected;
+    KELListPtrKELBaseUnknown oneByOne(0), head(0), tail(0);
+    for (int i = 0; i < size; ++i) {
+      expected.push_back(Fake(i));
+      oneByOne.Append(Fake(i));
+      (i < size / 2 ? head : tail).Append(Fake(i));
+    }
+    EXPECT_EQ(oneByOne.Size(), size);
+    EXPECT_EQ(Contents(oneByOne), expected);
+    EXPECT_EQ(head.Append(tail), size);
+    EXPECT_EQ(Contents(head), expected);
+    KELListPtrKELBaseUnknown copy(oneByOne);
+    EXPECT_EQ(copy.Size(), size);
+    EXPECT_EQ(Contents(copy), expected);
+  }
+}
+
+// Growth by a constant factor reallocates a number of times that grows with
+// the logarithm of the length: 200,000 appends one at a time stay short of
+// the 20th block of either kind, which a growth by a constant number of
+// slots reaches.
+TEST(KELListPtrKELBaseUnknownTest, GrowsGeometricallyAtEveryLength) {
+  constexpr int kLength = 200000;
+  KELListPtrKELBaseUnknown list(0);
+  {
+    const ScopedAllocationFailure failure(20);
+    KELScheduleAllocationFailure(20, 1, KELAllocator::LongListBlock);
+    for (int i = 0; i < kLength; ++i) list.Append(Fake(i));
+    KELCancelAllocationFailure();
+    EXPECT_FALSE(AllocationFailureReached());
+  }
+  ASSERT_EQ(list.Size(), kLength);
+  EXPECT_EQ(list[1], Fake(0));
+  EXPECT_EQ(list[kLength], Fake(kLength - 1));
+}
+
+TEST(KELListPtrKELBaseUnknownTest, AppendingAListAddsItsElementsInOrder) {
   KELListPtrKELBaseUnknown a(0), b(0);
   a.Append(Fake(1));
   for (int i = 2; i <= 6; ++i) b.Append(Fake(i));
