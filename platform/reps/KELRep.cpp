@@ -226,10 +226,17 @@ HRESULT KELRep::GetFaceCount(int* count) {
   return S_OK;
 }
 
+namespace {
+// Out of line: the answer without a list, the common one, then needs no frame.
+[[gnu::noinline]] HRESULT handOutFace(const KELRepStickerSource& source, int face,
+                                      KELListPtrKELBaseUnknown** stickers) {
+  if (KELListPtrKELBaseUnknown* list = source.HandOutFaceStickers(face)) *stickers = list;
+  return S_OK;
+}
+}  // namespace
+
 // Most faces have no list: they cost the test, not a call.
 HRESULT KELRep::GetStickersOfFace(int face, KELListPtrKELBaseUnknown** stickers) {
-  if (!stickers || !_Stickers || !_Stickers->_Source.HasFaceList(face)) return S_OK;
-  if (KELListPtrKELBaseUnknown* list = _Stickers->_Source.HandOutFaceStickers(face))
-    *stickers = list;
-  return S_OK;
+  if (!_Stickers || !_Stickers->_Source.HasFaceList(face) || !stickers) return S_OK;
+  return handOutFace(_Stickers->_Source, face, stickers);
 }

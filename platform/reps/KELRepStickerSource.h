@@ -38,10 +38,11 @@ class KELRepStickerSource {
 
   KELListPtrKELBaseUnknown* HandOutObjectStickers() const;
   int FaceCount() const { return _FaceCount; }
-  // False outside 0 to count - 1.
+  // False outside 0 to count - 1. A mesh's faces past the recorded ones (most
+  // of them) fail the first test; a negative face fails it too.
   bool HasFaceList(int face) const {
-    return face >= 0 && face < _FaceCount && face < static_cast<int>(_Faces.size()) &&
-           _Faces[face]._HasList;
+    return static_cast<unsigned>(face) < _Faces.size() && _Faces[face]._HasList &&
+           face < _FaceCount;
   }
   // Null where HasFaceList is false.
   KELListPtrKELBaseUnknown* HandOutFaceStickers(int face) const;

@@ -262,6 +262,9 @@ TEST(KELRepTest, HandsOutNewListsWithAReferencePerElement) {
   EXPECT_EQ(Elements(face), (std::vector<KELBaseUnknown*>{b}));
   EXPECT_EQ(pool.Extra(b), 2);
   faceList.reset();
+  KELListPtrKELBaseUnknown* negative = nullptr;
+  rep->GetStickersOfFace(-1, &negative);
+  EXPECT_EQ(negative, nullptr) << "a negative face hands out nothing";
 
   for (int count : {0, -3}) {
     source.SetFaceCount(count);
