@@ -51,9 +51,12 @@ run_consumer "$scratch/build/sticker_stack"
 
 echo "== consumer through pkg-config"
 flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs KELRbaObserver)
-# shellcheck disable=SC2086  # the flags are meant to split into words
-c++ -std=c++17 -Wall -Wextra -Werror examples/consumer/main.cpp -o "$scratch/sticker_stack" $flags
-run_consumer env LD_LIBRARY_PATH="$libdir" "$scratch/sticker_stack"
+# The flags name no standard: a consumer builds with its own, C++17 or later.
+for standard in c++17 c++20; do
+  # shellcheck disable=SC2086  # the flags are meant to split into words
+  c++ -std=$standard -Wall -Wextra -Werror examples/consumer/main.cpp -o "$scratch/sticker_stack" $flags
+  run_consumer env LD_LIBRARY_PATH="$libdir" "$scratch/sticker_stack"
+done
 
 echo "== every installed header compiles on its own"
 for header in "$prefix"/include/*/*.h; do
@@ -63,11 +66,16 @@ done
 
 echo "== the installed host runs the module of the prefix"
 "$prefix/bin/kel_rba_demo" --version
-host_report=$("$prefix/bin/kel_rba_demo")
+host_report=$("$prefix/bin/kel_rba_demo" -v)
 # The host finds the module through its run path, $ORIGIN/../<libdir>.
 if [[ $host_report != "Loaded $prefix/bin/../"*"/libKELRbaObserver.so"* ||
   $host_report != *"Teardown: 1 component"* ]]; then
   printf 'the installed host did not run on the installed module:\n%s\n' "$host_report" >&2
+  exit 1
+fi
+
+if [[ ! -s $prefix/share/man/man1/kel_rba_demo.1 ]]; then
+  echo "the host's manual page is not installed" >&2
   exit 1
 fi
 

@@ -14,7 +14,8 @@ set_target_properties(KELPlatform KELRbaObserver PROPERTIES
 # loads it by path without a library path of its own.
 set_target_properties(KELRbaObserver PROPERTIES INSTALL_RPATH "$ORIGIN")
 # The public headers rely on C++17 (inline static constexpr members); both
-# exported targets say so, as the .pc files do with -std=c++17.
+# exported targets say so as a minimum. The .pc files name no standard: a
+# consumer's own -std (C++17 or later) stays in force.
 target_compile_features(KELPlatform PUBLIC cxx_std_17)
 target_compile_features(KELRbaObserver PUBLIC cxx_std_17)
 

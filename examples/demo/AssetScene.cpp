@@ -88,25 +88,34 @@ void MaterialiseNodes(VisSGObserver& observer, const ImportedAssembly& assembly)
 }
 
 void ReportMessages(const std::string& file, const std::vector<std::string>& messages,
-                    std::ostream& report) {
-  for (size_t i = 0; i < messages.size() && i < kShownMessages; ++i)
-    report << "kel_rba_demo: " << file << ": the importer reports: " << messages[i] << "\n";
-  if (messages.size() > kShownMessages)
-    report << "kel_rba_demo: " << file << ": ... and "
-           << Counted(static_cast<long>(messages.size() - kShownMessages), "more remark",
-                      "more remarks")
-           << " of the importer\n";
+                    Verbosity verbosity) {
+  if (verbosity == Verbosity::Quiet) return;
+  const size_t shown = verbosity == Verbosity::Verbose ? messages.size() : kShownMessages;
+  for (size_t i = 0; i < messages.size() && i < shown; ++i)
+    Diagnose(file + ": the importer reports: " + messages[i]);
+  if (messages.size() > shown)
+    Diagnose(file + ": ... and " +
+             Counted(static_cast<long>(messages.size() - shown), "more remark", "more remarks") +
+             " of the importer (-v shows them all)");
+}
+
+// A sticker file that cannot be read at all, or is no text, says so in a
+// message about the whole file, which comes first.
+bool Unreadable(const MessageList& errors) {
+  return !errors.Empty() && errors.Shown().front().line == 0;
 }
 
 }  // namespace
 
-bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFile, DemoScene& scene,
-                     std::vector<DemoRound>& rounds, std::string& description, std::ostream& report,
-                     std::string& error) {
-  // The sticker file is read first: a bad one fails before a long import.
+bool BuildAssetScene(const AssetRequest& request, DemoScene& scene, std::vector<DemoRound>& rounds,
+                     AssetFacts& facts, std::string& error) {
+  const std::string& assetFile = request.assetFile;
+  const std::string& stickerFile = request.stickerFile;
+  // A sticker file that is no sticker file fails before a long import; its
+  // bad lines are told with those that name nothing, in the order of lines.
   StickerPlan plan;
   MessageList errors, warnings;
-  if (!stickerFile.empty() && !ReadStickerFile(stickerFile, plan, errors)) {
+  if (!stickerFile.empty() && !ReadStickerFile(stickerFile, plan, errors) && Unreadable(errors)) {
     error = errors.Text();
     return false;
   }
@@ -118,7 +127,8 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
     imported = ImportAsset(assetFile, assembly, error, messages,
                            [&progress](double done) { progress.Set(done); });
   }
-  ReportMessages(assetFile, messages, report);
+  ReportMessages(assetFile, messages, request.verbosity);
+  facts.importerWarnings = static_cast<long>(messages.size());
   if (!imported) {
     error = assetFile + ": cannot import: " + error;
     return false;
@@ -136,16 +146,15 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
   } else {
     const bool resolved =
         ResolveStickerPlan(std::move(plan), assembly, *schedule, errors, warnings);
-    for (const std::string& warning : warnings.Shown())
-      report << "kel_rba_demo: warning: " << warning << "\n";
-    if (warnings.Count() > warnings.Shown().size())
-      report << "kel_rba_demo: ... and "
-             << Counted(static_cast<long>(warnings.Count() - warnings.Shown().size()),
-                        "more warning", "more warnings")
-             << "\n";
-    if (!resolved) {
+    if (!resolved || !errors.Empty()) {
+      errors.Take(warnings, "warning: ");
       error = errors.Text();
       return false;
+    }
+    if (request.verbosity != Verbosity::Quiet && !warnings.Empty()) {
+      MessageList shown;
+      shown.Take(warnings, "warning: ");
+      Diagnose(shown.Text());
     }
   }
 
@@ -161,13 +170,14 @@ bool BuildAssetScene(const std::string& assetFile, const std::string& stickerFil
   for (const ImportedAssembly::Part& part : assembly.Parts())
     nodes += part.kind == ImportedAssembly::PartKind::Node;
   const long meshes = static_cast<long>(assembly.Parts().size()) - nodes;
-  description =
+  facts.description =
       BaseName(assetFile) + ", imported: " + Counted(nodes, "node", "nodes") +
       " (KEL3DBagRep) and " + Counted(meshes, "mesh", "meshes") +
       " (KELSurfacicRep, one per mesh, shared where\nseveral nodes use it), " +
       Counted(static_cast<long>(assembly.MaterialNames().size()), "material", "materials") +
       ". One view, with a node for every asset node. " +
-      (stickerFile.empty() ? "Default stickers: one per material, on its meshes."
-                           : "Stickers from " + stickerFile + ".");
+      (stickerFile.empty()
+           ? "Default stickers: one per material, on its meshes."
+           : "Stickers from " + (stickerFile == "-" ? "standard input" : stickerFile) + ".");
   return true;
 }

@@ -3,10 +3,11 @@
 #include <getopt.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
-enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings };
+enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings, kStrict };
 
 const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                            {"version", no_argument, nullptr, 'V'},
@@ -19,10 +20,12 @@ const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                            {"json", no_argument, nullptr, 'j'},
                            {"trees", no_argument, nullptr, kTrees},
                            {"no-timings", no_argument, nullptr, kNoTimings},
+                           {"strict", no_argument, nullptr, kStrict},
+                           {"quiet", no_argument, nullptr, 'q'},
+                           {"verbose", no_argument, nullptr, 'v'},
                            {nullptr, 0, nullptr, 0}};
 
-// Leading ':' : a missing value is told apart from an unknown option.
-constexpr char kShortOptions[] = ":hVm:s:t:d:j";
+constexpr char kShortOptions[] = "hVm:s:t:d:jqv";
 
 bool ParseDepth(const char* text, int& depth) {
   char* end = nullptr;
@@ -39,22 +42,30 @@ std::string Conflicts(const DemoOptions& options) {
     return "this demo was built without the Open Asset Import Library: --scene is not available";
 #endif
   if (!options.stickers.empty() && options.scene.empty())
-    return "--stickers gives the stickers of an imported scene: it needs --scene";
+    return "--stickers gives the stickers of an imported scene: it needs a scene file";
   if (options.json && options.dot == "-")
     return "--json and --dot - both write to standard output; give --dot a file";
   if (options.dotCollapse && options.dot.empty()) return "--dot-collapse needs --dot";
   if (options.trees && !options.json) return "--trees gives the JSON's trees: it needs --json";
   if (!options.timings && !options.json) return "--no-timings shapes the JSON: it needs --json";
+  if (options.strict && options.scene.empty())
+    return "--strict makes the importer's warnings an error: it needs a scene";
   return "";
 }
 
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& error) {
-  opterr = 0;  // the messages are ours
+  // getopt names the program after argv[0]; it is told by its name alone.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string name = "kel_rba_demo";
+  if (!arguments.empty()) arguments[0] = name.data();
+  arguments.push_back(nullptr);  // as argv ends
+  opterr = 1;  // getopt's own messages for unknown, ambiguous and incomplete options
   optind = 1;
-  for (int code; (code = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
-    const std::string given = argv[optind - 1];
+  bool quiet = false, verbose = false;
+  for (int code;
+       (code = getopt_long(argc, arguments.data(), kShortOptions, kOptions, nullptr)) != -1;) {
     switch (code) {
       case 'h':
         options.help = true;
@@ -86,44 +97,57 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
       case kNoTimings:
         options.timings = false;
         break;
+      case kStrict:
+        options.strict = true;
+        break;
+      case 'q':
+        quiet = true;
+        break;
+      case 'v':
+        verbose = true;
+        break;
       case 'd':
         if (!ParseDepth(optarg, options.depth)) {
           error = "--depth needs a number of levels from 0, not '" + std::string(optarg) + "'";
           return false;
         }
         break;
-      case ':':
-        error = "option '" + given + "' needs a value";
-        return false;
       default:
-        error = optopt && given.rfind("--", 0) != 0
-                    ? "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"
-                    : "unknown option '" + given + "'";
-        return false;
+        return false;  // getopt has said why
     }
   }
+  // getopt has moved the arguments after the options.
+  if (optind < argc && options.scene.empty()) options.scene = arguments[optind++];
   if (optind < argc) {
-    error = "unexpected argument '" + std::string(argv[optind]) + "'";
+    error = "unexpected argument '" + std::string(arguments[optind]) +
+            "': one scene file at most, given alone or with --scene";
     return false;
   }
+  if (quiet && verbose) {
+    error = "-q and -v ask for opposite things: give one of them";
+    return false;
+  }
+  options.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
   if (options.help || options.version) return true;
   error = Conflicts(options);
   return error.empty();
 }
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: kel_rba_demo [options]\n"
+  out << "usage: kel_rba_demo [options] [FILE]\n"
          "Shows the sticker module at work on a scene: gives reps stickers, notifies\n"
          "their observers, prints what each view's occurrence tree holds, changes\n"
          "stickers in further rounds and prints what changed.\n"
          "\n"
          "  -s, --scene FILE     import the scene from a 3D asset file (glTF, COLLADA, OBJ,\n"
-         "                       IFC, X3D, ...; default: the embedded car)\n"
+         "                       IFC, X3D, ...; also given as the one argument FILE;\n"
+         "                       default: the embedded car)\n"
          "  -t, --stickers FILE  the imported scene's stickers and edits, round by round\n"
-         "                       (default: one sticker per material, then one mesh\n"
-         "                       changes; the grammar: docs/sticker-files.md)\n"
-         "  -d, --depth N        print the trees' first N levels (default: whole trees of\n"
-         "                       up to 100 nodes, none beyond)\n"
+         "                       (\"-\": standard input; default: one sticker per material,\n"
+         "                       then one mesh changes; the grammar: docs/sticker-files.md)\n"
+         "  -d, --depth N        print the root and the N levels below it (default: whole\n"
+         "                       trees of up to 100 nodes; of a larger tree, the part with\n"
+         "                       sticker features, the rest folded)\n"
          "      --dot FILE       write the final trees as Graphviz, left to right; \"-\": to\n"
          "                       standard output, with the report on standard error\n"
          "      --dot-collapse   in the Graphviz, fold each subtree without sticker\n"
@@ -133,14 +157,22 @@ void PrintUsage(std::ostream& out) {
          "      --trees          with --json: every view's nodes, with their stickers\n"
          "      --no-timings     with --json: leave out the times and memory, so that two\n"
          "                       runs compare byte for byte\n"
+         "      --strict         the importer's warnings about an asset fail the run\n"
+         "  -q, --quiet          errors only on standard error: no warnings, remarks or\n"
+         "                       progress\n"
+         "  -v, --verbose        every remark of the importer, and the module's load and\n"
+         "                       the teardown check\n"
          "  -m, --module FILE    the sticker module file to load (a bare name: in the\n"
          "                       current directory; default: the one the demo links)\n"
          "  -V, --version        the version\n"
          "  -h, --help           this text\n"
          "\n"
+         "Diagnostics go to standard error, each line after \"kel_rba_demo: \".\n"
+         "\n"
          "Exit status: 0 when every round ran and every output was written; 1 for bad\n"
-         "input (a module, asset or sticker file that cannot be used, or an output that\n"
-         "cannot be written); 2 for bad usage (options).\n";
+         "input (a module, asset or sticker file that cannot be used, an importer's\n"
+         "warning with --strict, or an output that cannot be written, a closed pipe\n"
+         "included, which ends the run without a message); 2 for bad usage (options).\n";
 }
 
 void PrintVersion(std::ostream& out) { out << "kel_rba_demo " << KEL_PROJECT_VERSION << "\n"; }

@@ -36,6 +36,9 @@ double NsPerOccurrence(const RoundFigures& round) {
 
 void PrintSummary(std::ostream& out, const std::string& scene, const RunFigures& figures) {
   out << "\nSummary of " << scene << ": " << SceneText(figures.initial) << "\n";
+  if (figures.importerWarnings)
+    out << "  importer: " << Counted(*figures.importerWarnings, "warning", "warnings")
+        << " about parts it repaired or left out\n";
   for (size_t r = 0; r < figures.rounds.size(); ++r) {
     const RoundFigures& round = figures.rounds[r];
     out << "  round " << r + 1 << ": walks " << Fixed(round.walkSeconds * 1e3, 3) << " ms over "

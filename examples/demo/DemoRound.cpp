@@ -7,6 +7,7 @@
 #include "KELIRbaObserverNotifier.h"
 #include "KELRbaStickerFeature.h"
 #include "ProgressLine.h"
+#include "SnapshotText.h"
 #include "TreePrinter.h"
 #include "VisSGOccurrenceNode.h"
 
@@ -26,9 +27,11 @@ bool Notify(DemoScene& scene, KELRep& rep, bool tell, std::ostream& report, doub
     return false;
   }
   if (tell)
-    report << "  " << scene.NameOf(&rep) << ": QueryInterface(IID_KELIRbaObserverNotifier) gave a "
-           << notifier->IsA() << " tie standing for "
-           << scene.NameOf(static_cast<KELRep*>(notifier->GetImpl(0))) << "; NotifyObservers()\n";
+    report << "  " << Printable(scene.NameOf(&rep))
+           << ": QueryInterface(IID_KELIRbaObserverNotifier) gave a " << notifier->IsA()
+           << " tie standing for "
+           << Printable(scene.NameOf(static_cast<KELRep*>(notifier->GetImpl(0))))
+           << "; NotifyObservers()\n";
   const auto start = std::chrono::steady_clock::now();
   notifier->NotifyObservers();
   seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -95,11 +98,14 @@ std::vector<ViewSnapshot> Snapshots(DemoScene& scene) {
 void PrintTrees(std::ostream& report, const std::vector<ViewSnapshot>& views,
                 const TreeShowing& showing) {
   for (const ViewSnapshot& view : views) {
-    if (showing.depth >= 0 || view.nodes.size() <= TreeShowing::kShownNodes)
+    if (showing.depth >= 0 || view.nodes.size() <= TreeShowing::kShownNodes) {
       PrintTree(report, view, showing.depth >= 0 ? showing.depth : 1 << 30);
-    else
-      report << view.view << ": " << view.nodes.size() << " nodes, more than "
-             << TreeShowing::kShownNodes << "; --depth N prints the first N levels\n";
+      continue;
+    }
+    report << "(" << view.nodes.size() << " nodes, more than " << TreeShowing::kShownNodes
+           << ": subtrees without sticker feature folded; --depth N shows the root and N "
+              "levels below it)\n";
+    PrintFoldedTree(report, view);
   }
 }
 
@@ -116,15 +122,16 @@ void PrintChangeListing(std::ostream& report, const std::vector<ViewSnapshot>& b
 }  // namespace
 
 std::string StopText(const UpdateStop& stop) {
-  const std::string where = stop.view + ": " + stop.path + " is flagged not to descend: ";
+  std::string where = Printable(stop.view + ": " + stop.path) + " is flagged not to descend: ";
   switch (stop.kind) {
     case UpdateStop::Kind::Reported:
       return where + "the update stopped there and reported it; nothing below it was refreshed";
     case UpdateStop::Kind::Stopped:
-      return where + "the update of " + stop.update +
+      return where + "the update of " + Printable(stop.update) +
              " stopped there; nothing below it was refreshed";
     case UpdateStop::Kind::NotReached:
-      return where + "the update of " + stop.update + " did not reach its occurrences below it";
+      return where + "the update of " + Printable(stop.update) +
+             " did not reach its occurrences below it";
   }
   return where;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ struct RoundFigures {
 
 // What the rounds left: the scene before them, each round, the final trees.
 struct RunFigures {
+  std::optional<long> importerWarnings;  // an imported scene: the library's remarks
   OccurrenceSummary initial;
   std::vector<RoundFigures> rounds;
   std::vector<ViewSnapshot> finalViews;

@@ -5,6 +5,7 @@
 
 #include "Counted.h"
 #include "SnapshotText.h"
+#include "SubtreeFolding.h"
 
 namespace {
 
@@ -27,53 +28,23 @@ std::string DotLabel(const NodeSnapshot& node) {
   return label;
 }
 
-// For each node (by position), the nodes of its subtree, itself included,
-// and whether any of them holds a sticker feature. Children follow their
-// father in a snapshot, so one backward pass adds them up.
-struct Subtrees {
-  std::vector<long> size;
-  std::vector<bool> featured;
-};
-
-Subtrees MeasureSubtrees(const ViewSnapshot& view,
-                         const std::unordered_map<const VisSGOccurrenceNode*, size_t>& position) {
-  const size_t count = view.nodes.size();
-  Subtrees subtrees{std::vector<long>(count, 1), std::vector<bool>(count, false)};
-  for (size_t i = count; i-- > 0;) {
-    const NodeSnapshot& node = view.nodes[i];
-    subtrees.featured[i] = subtrees.featured[i] || node.hasFeature;
-    const auto father = position.find(node.parent);
-    if (father == position.end()) continue;
-    subtrees.size[father->second] += subtrees.size[i];
-    if (subtrees.featured[i]) subtrees.featured[father->second] = true;
-  }
-  return subtrees;
-}
-
 void WriteView(std::ostream& out, const ViewSnapshot& view, size_t v, bool collapse) {
   out << "  subgraph cluster_" << v << " {\n    label=\"" << DotText(view.view) << "\";\n";
   std::unordered_map<const VisSGOccurrenceNode*, size_t> position;
   for (size_t i = 0; i < view.nodes.size(); ++i) position.emplace(view.nodes[i].node, i);
-  const Subtrees subtrees = MeasureSubtrees(view, position);
-  // A folded subtree's nodes are drawn as its top node's box.
-  std::vector<bool> hidden(view.nodes.size(), false);
+  const SubtreeFolding folding = FoldSubtrees(view, collapse);
   for (size_t i = 0; i < view.nodes.size(); ++i) {
+    if (!folding.shown[i]) continue;
     const NodeSnapshot& node = view.nodes[i];
-    const auto father = position.find(node.parent);
-    const bool hasFather = father != position.end();
-    if (hasFather && (hidden[father->second] || (collapse && !subtrees.featured[father->second]))) {
-      hidden[i] = true;
-      continue;
-    }
-    const bool folded = collapse && !subtrees.featured[i] && subtrees.size[i] > 1;
     out << "    v" << v << "n" << i << " [label=\"" << DotLabel(node);
-    if (folded)
-      out << "\\n+ " << Counted(subtrees.size[i] - 1, "node", "nodes")
+    if (folding.folded[i] > 0)
+      out << "\\n+ " << Counted(folding.folded[i], "node", "nodes")
           << " below, none with a sticker feature\", style=\"dashed,filled\", fillcolor=gray90";
     else
       out << "\"" << (node.hasFeature ? "" : ", style=dashed");
     out << (node.notifications.empty() ? "" : ", color=red") << "];\n";
-    if (hasFather)
+    const auto father = position.find(node.parent);
+    if (father != position.end())
       out << "    v" << v << "n" << father->second << " -> v" << v << "n" << i << ";\n";
   }
   out << "  }\n";

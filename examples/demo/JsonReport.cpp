@@ -112,7 +112,9 @@ std::string JsonReport(const std::string& scene, const std::string& sceneFile,
                    {"scene_file_bytes", nullptr},
                    {"reps", figures.initial.reps},
                    {"shared_reps", figures.initial.sharedReps},
-                   {"occurrences", figures.initial.occurrences}};
+                   {"occurrences", figures.initial.occurrences},
+                   {"importer_warnings",
+                    figures.importerWarnings ? json(*figures.importerWarnings) : json(nullptr)}};
   if (!sceneFile.empty())
     document["scene_file_bytes"] = std::vector<unsigned char>(sceneFile.begin(), sceneFile.end());
   json rounds = json::array();

@@ -11,6 +11,7 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Fail(std::string& error, const char* what) {
+  _Reason = errno;
   error = std::string(what) + " " + _Name + ": " + std::strerror(errno);
   return false;
 }

@@ -17,12 +17,15 @@ class OutputFile {
   // Writes all of `text`; a file is closed after it, and its close checked.
   bool WriteAndClose(const std::string& text, std::string& error);
   const std::string& Name() const { return _Name; }
+  // The errno of the failure that the last error gave; 0 before any.
+  int Reason() const { return _Reason; }
 
  private:
   bool Fail(std::string& error, const char* what);
 
   std::string _Name;
   int _Descriptor = -1;
+  int _Reason = 0;
 };
 
 // A stream buffer that writes to a file descriptor and keeps the reason of

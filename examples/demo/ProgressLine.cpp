@@ -13,6 +13,8 @@ double SecondsSince(Clock::time_point start) {
 }
 }  // namespace
 
+std::atomic<bool> ProgressLine::gEnabled{true};
+
 ProgressLine::ProgressLine(std::string what)
     : _What(std::move(what)),
       _Terminal(isatty(STDERR_FILENO) == 1),
@@ -28,6 +30,7 @@ ProgressLine::~ProgressLine() {
 }
 
 void ProgressLine::Show(const std::string& text, bool last) {
+  if (!gEnabled.load(std::memory_order_relaxed)) return;
   // On a terminal the line is redrawn; "\033[K" clears what a longer one left.
   if (_Terminal)
     std::fprintf(stderr, "\r%s: %s\033[K%s", _What.c_str(), text.c_str(), last ? "\n" : "");

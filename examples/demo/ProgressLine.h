@@ -18,12 +18,17 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
   ~ProgressLine();
 
+  // Whether progress lines are shown at all (they are, unless told not to).
+  static void Enable(bool shown) { gEnabled.store(shown, std::memory_order_relaxed); }
+
   // How much of the work is done, from 0 to 1; from any thread.
   void Set(double fraction) { _Fraction.store(fraction, std::memory_order_relaxed); }
 
  private:
   void Watch();
   void Show(const std::string& text, bool last);
+
+  static std::atomic<bool> gEnabled;
 
   std::string _What;
   const bool _Terminal;

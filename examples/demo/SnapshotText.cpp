@@ -1,46 +1,11 @@
 #include "SnapshotText.h"
 
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "VisSGOccurrenceNode.h"
-
-namespace {
-
-// The code point of the UTF-8 sequence at `text[at]`, and its length in
-// `length`; -1 (length 1) for a byte that starts no valid sequence.
-long DecodeAt(const std::string& text, size_t at, size_t& length) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  length = lead < 0x80    ? 1
-           : lead >= 0xf5 ? 0
-           : lead >= 0xf0 ? 4
-           : lead >= 0xe0 ? 3
-           : lead >= 0xc2 ? 2
-                          : 0;
-  if (length == 0 || at + length > text.size()) {
-    length = 1;
-    return -1;
-  }
-  long code = length == 1 ? lead : lead & (0x7f >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xc0) != 0x80) {
-      length = 1;
-      return -1;
-    }
-    code = (code << 6) | (byte(at + i) & 0x3f);
-  }
-  return code;
-}
-
-int CodePointWidth(long code) {
-  if (code >= 0x0300 && code <= 0x036f) return 0;  // combining diacritical marks
-  const bool wide = (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
-                    (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
-                    (code >= 0xfe30 && code <= 0xfe4f) || (code >= 0xff00 && code <= 0xff60) ||
-                    (code >= 0xffe0 && code <= 0xffe6) || (code >= 0x1f300 && code <= 0x1faff) ||
-                    (code >= 0x20000 && code <= 0x3fffd);
-  return wide ? 2 : 1;
-}
-
-}  // namespace
 
 std::string Join(const std::vector<std::string>& names) {
   std::string joined;
@@ -58,11 +23,47 @@ std::string FlagsText(const NodeSnapshot& node) {
                                                                 : "  [updates stop here]";
 }
 
-size_t DisplayWidth(const std::string& text) {
-  size_t width = 0;
-  for (size_t at = 0, length = 0; at < text.size(); at += length) {
-    const long code = DecodeAt(text, at, length);
-    width += code < 0 ? 1 : static_cast<size_t>(CodePointWidth(code));
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown += c;
+      continue;
+    }
+    const char* named = c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : nullptr;
+    char escaped[8];
+    if (!named) std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    shown += named ? named : escaped;
   }
-  return width;
+  return shown;
+}
+
+size_t DisplayWidth(const std::string& text) {
+  constexpr utf8proc_int32_t kEmojiPresentation = 0xfe0f;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  const auto size = static_cast<utf8proc_ssize_t>(text.size());
+  size_t width = 0;
+  int cluster = 0;  // the width of the cluster read so far
+  utf8proc_int32_t previous = -1, state = 0;
+  for (utf8proc_ssize_t at = 0; at < size;) {
+    utf8proc_int32_t code = 0;
+    const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &code);
+    if (length <= 0) {  // a byte that is no UTF-8: a cluster of its own
+      width += static_cast<size_t>(cluster) + 1;
+      cluster = 0;
+      previous = -1;
+      state = 0;
+      ++at;
+      continue;
+    }
+    if (previous < 0 || utf8proc_grapheme_break_stateful(previous, code, &state)) {
+      width += static_cast<size_t>(cluster);
+      cluster = 0;
+    }
+    cluster = code == kEmojiPresentation ? 2 : std::max(cluster, utf8proc_charwidth(code));
+    previous = code;
+    at += length;
+  }
+  return width + static_cast<size_t>(cluster);
 }

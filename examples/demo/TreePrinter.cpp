@@ -7,6 +7,7 @@
 
 #include "Counted.h"
 #include "SnapshotText.h"
+#include "SubtreeFolding.h"
 
 namespace {
 
@@ -23,12 +24,13 @@ std::string Pad(std::string text, size_t width) {
   return text;
 }
 
-// Tree drawing: the line prefix of each node, from its place among its
-// siblings and those of its ancestors.
-std::vector<std::string> TreePrefixes(const ViewSnapshot& view) {
+// Tree drawing: the line prefix of each shown node, from its place among its
+// shown siblings and those of its ancestors.
+std::vector<std::string> TreePrefixes(const ViewSnapshot& view, const std::vector<bool>& shown) {
   std::unordered_map<const VisSGOccurrenceNode*, const VisSGOccurrenceNode*> lastChild;
   std::unordered_map<const VisSGOccurrenceNode*, std::string> childIndent;
-  for (const NodeSnapshot& node : view.nodes) lastChild[node.parent] = node.node;
+  for (size_t i = 0; i < view.nodes.size(); ++i)
+    if (shown[i]) lastChild[view.nodes[i].parent] = view.nodes[i].node;
   std::vector<std::string> prefixes;
   for (const NodeSnapshot& node : view.nodes) {
     if (!node.parent) {
@@ -68,22 +70,23 @@ std::vector<std::string> NodeChanges(const NodeSnapshot* was, const NodeSnapshot
   return changes;
 }
 
-}  // namespace
-
-void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth) {
-  const std::vector<std::string> prefixes = TreePrefixes(view);
-  // Columns: node, class, then the feature's objects, faces and stack.
+// The rows of the shown nodes, columns aligned: node, class, then the
+// feature's objects, faces and stack; a node that stands for a folded
+// subtree says how many nodes it holds. The count of nodes not shown.
+long PrintRows(std::ostream& out, const ViewSnapshot& view, const std::vector<bool>& shownNodes,
+               const std::vector<long>& folded) {
+  const std::vector<std::string> prefixes = TreePrefixes(view, shownNodes);
   std::vector<std::vector<std::string>> rows = {{"node", "class", "objects", "faces", "stack"}};
-  std::vector<const NodeSnapshot*> shown = {nullptr};  // by row; the heading shows none
+  std::vector<size_t> shown = {view.nodes.size()};  // by row; the heading shows none
   for (size_t i = 0; i < view.nodes.size(); ++i) {
+    if (!shownNodes[i]) continue;
     const NodeSnapshot& node = view.nodes[i];
-    if (node.depth > maxDepth) continue;
-    shown.push_back(&node);
-    std::vector<std::string> row = {prefixes[i] + node.rep, node.repClass};
+    shown.push_back(i);
+    std::vector<std::string> row = {prefixes[i] + Printable(node.rep), node.repClass};
     if (node.hasFeature) {
-      row.push_back(ListText(node.objectsRecorded, node.objects));
-      row.push_back(ListText(node.facesRecorded, node.faces));
-      row.push_back(Join(node.stack));
+      row.push_back(Printable(ListText(node.objectsRecorded, node.objects)));
+      row.push_back(Printable(ListText(node.facesRecorded, node.faces)));
+      row.push_back(Printable(Join(node.stack)));
     } else {
       row.push_back("(no sticker feature)");
     }
@@ -94,18 +97,37 @@ void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth) {
     for (size_t c = 0; c + 1 < row.size(); ++c)
       widths[c] = std::max(widths[c], DisplayWidth(row[c]));
 
-  out << view.view << ":\n";
+  out << Printable(view.view) << ":\n";
   for (size_t r = 0; r < rows.size(); ++r) {
     std::string line = "  ";
     for (size_t c = 0; c < rows[r].size(); ++c)
       line += c + 1 < rows[r].size() ? Pad(rows[r][c], widths[c] + 2) : rows[r][c];
-    if (shown[r]) line += FlagsText(*shown[r]) + NotificationsText(*shown[r]);
+    if (shown[r] < view.nodes.size()) {
+      const NodeSnapshot& node = view.nodes[shown[r]];
+      line += FlagsText(node) + NotificationsText(node);
+      if (folded[shown[r]] > 0)
+        line += "  [+ " + Counted(folded[shown[r]], "node", "nodes") +
+                " below, none with a sticker feature]";
+    }
     out << line << "\n";
   }
-  const long hidden = static_cast<long>(view.nodes.size() - (shown.size() - 1));
+  return static_cast<long>(view.nodes.size() - (shown.size() - 1));
+}
+
+}  // namespace
+
+void PrintTree(std::ostream& out, const ViewSnapshot& view, int maxDepth) {
+  std::vector<bool> shown;
+  for (const NodeSnapshot& node : view.nodes) shown.push_back(node.depth <= maxDepth);
+  const long hidden = PrintRows(out, view, shown, std::vector<long>(view.nodes.size(), 0));
   if (hidden > 0)
     out << "  (" << Counted(hidden, "node", "nodes") << " below level " << maxDepth
         << " not shown)\n";
+}
+
+void PrintFoldedTree(std::ostream& out, const ViewSnapshot& view) {
+  const SubtreeFolding folding = FoldSubtrees(view, true);
+  PrintRows(out, view, folding.shown, folding.folded);
 }
 
 void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnapshot& after,
@@ -124,10 +146,11 @@ void PrintChanges(std::ostream& out, const ViewSnapshot& before, const ViewSnaps
     earlier[i] = found->second;
     kept.insert(found->second);
   }
-  out << before.view << ":\n";
+  out << Printable(before.view) << ":\n";
   long lines = 0;
   const auto print = [&](const std::string& path, const std::vector<std::string>& changes) {
-    if (lines++ < maxLines) out << "  " << path << ": " << Join(changes) << "\n";
+    if (lines++ < maxLines)
+      out << "  " << Printable(path) << ": " << Printable(Join(changes)) << "\n";
   };
   for (const NodeSnapshot& node : before.nodes)
     if (!kept.count(&node))

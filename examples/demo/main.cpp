@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 #include "CarScene.h"
 #include "CommandLine.h"
+#include "Counted.h"
 #include "DemoReport.h"
 #include "DemoRound.h"
 #include "DemoScene.h"
@@ -22,6 +24,7 @@
 #include "JsonReport.h"
 #include "ModuleFile.h"
 #include "OutputFile.h"
+#include "ProgressLine.h"
 #if KEL_HAVE_SCENE_IMPORT
 #include "AssetScene.h"
 #endif
@@ -31,7 +34,7 @@ namespace {
 constexpr char kName[] = "kel_rba_demo";
 
 bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRound>& rounds,
-                std::string& description, std::ostream& report, std::string& error) {
+                std::string& description, RunFigures& figures, std::string& error) {
   if (options.scene.empty()) {
     BuildCarScene(scene);
     rounds = CarRounds(scene);
@@ -39,17 +42,28 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
     return true;
   }
 #if KEL_HAVE_SCENE_IMPORT
-  return BuildAssetScene(options.scene, options.stickers, scene, rounds, description, report,
-                         error);
+  AssetFacts facts;
+  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity}, scene, rounds, facts,
+                       error))
+    return false;
+  description = facts.description;
+  figures.importerWarnings = facts.importerWarnings;
+  if (options.strict && facts.importerWarnings > 0) {
+    error = options.scene + ": " + Counted(facts.importerWarnings, "remark", "remarks") +
+            " of the importer, which --strict makes an error";
+    return false;
+  }
+  return true;
 #else
-  (void)report;
+  (void)figures;
   (void)error;
   return false;  // ParseCommandLine refuses --scene in this build
 #endif
 }
 
-int Fail(const std::string& error) {
-  std::cerr << kName << ": " << error << "\n";
+// A closed pipe ends the run without a message: its reader wanted no more.
+int Fail(const std::string& error, int reason = 0) {
+  if (reason != EPIPE) Diagnose(error);
   return kBadInput;
 }
 
@@ -64,9 +78,9 @@ int Run(const DemoOptions& options, std::ostream& report) {
   DemoScene scene;
   std::vector<DemoRound> rounds;
   std::string description;
-  if (!BuildScene(options, scene, rounds, description, report, error)) return Fail(error);
-  report << "\nScene: " << description << "\n";
   RunFigures figures;
+  if (!BuildScene(options, scene, rounds, description, figures, error)) return Fail(error);
+  report << "\nScene: " << description << "\n";
   if (!RunRounds(scene, rounds, TreeShowing{options.depth, options.json && options.trees}, report,
                  figures))
     return kBadInput;
@@ -76,22 +90,23 @@ int Run(const DemoOptions& options, std::ostream& report) {
   if (options.json && !json.WriteAndClose(JsonReport(name, options.scene, figures,
                                                      JsonShape{options.trees, options.timings}),
                                           error))
-    return Fail(error);
+    return Fail(error, json.Reason());
   if (!options.dot.empty()) {
     std::ostringstream graph;
     WriteDot(graph, figures.finalViews, options.dotCollapse);
-    if (!dot.WriteAndClose(graph.str(), error)) return Fail(error);
+    if (!dot.WriteAndClose(graph.str(), error)) return Fail(error, dot.Reason());
     if (options.dot != "-") report << "\nGraphviz written to " << options.dot << "\n";
   }
   return kSuccess;
 }
 
 // Everything the demo made is gone; the module keeps its shared notifier.
-int CheckTeardown(int alive, std::ostream& report) {
+int CheckTeardown(int alive, bool tell, std::ostream& report) {
   const int left = KELLiveComponentCount() - alive;
-  report << "\nTeardown: " << left
-         << " component left alive, the module's shared notifier, which lives as long as the "
-            "process\n";
+  if (tell)
+    report << "\nTeardown: " << left
+           << " component left alive, the module's shared notifier, which lives as long as the "
+              "process\n";
   if (left == 1) return kSuccess;
   return Fail(std::to_string(left) + " components left alive, expected 1");
 }
@@ -99,17 +114,22 @@ int CheckTeardown(int alive, std::ostream& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe is a failed write, with its reason, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
   DemoOptions options;
   std::string error;
   if (!ParseCommandLine(argc, argv, options, error)) {
-    std::cerr << kName << ": " << error << "\nTry '" << kName << " --help'.\n";
+    if (!error.empty()) Diagnose(error);
+    std::cerr << "Try '" << kName << " --help'.\n";
     return kBadUsage;
   }
   if (options.help || options.version) {
     options.help ? PrintUsage(std::cout) : PrintVersion(std::cout);
     std::cout.flush();
-    return std::cout ? kSuccess : Fail("cannot write standard output");
+    return std::cout ? kSuccess : Fail("cannot write standard output", errno);
   }
+  ProgressLine::Enable(options.verbosity != Verbosity::Quiet);
+  const bool verbose = options.verbosity == Verbosity::Verbose;
   // Where standard output carries data, the report goes to standard error.
   const bool toStandardError = options.json || options.dot == "-";
   DescriptorBuffer reportBuffer(toStandardError ? STDERR_FILENO : STDOUT_FILENO);
@@ -119,15 +139,17 @@ int main(int argc, char** argv) {
       options.module.empty() ? LinkedModuleFile() : ModuleFileFor(options.module);
   if (!LoadStickerModule(module, error))
     return Fail("the sticker module could not be loaded: " + error);
-  report << "Loaded " << module << "; HALVERIN_TOLV_INTERNAL_KELRbaObserver() answered 1\n";
+  if (verbose)
+    report << "Loaded " << module << "; HALVERIN_TOLV_INTERNAL_KELRbaObserver() answered 1\n";
 
   const int alive = KELLiveComponentCount();
   int status = Run(options, report);
-  if (status == kSuccess) status = CheckTeardown(alive, report);
+  if (status == kSuccess) status = CheckTeardown(alive, verbose, report);
   report.flush();
   if (reportBuffer.Error() != 0)
     return Fail(std::string("cannot write the report to ") +
-                (toStandardError ? "standard error: " : "standard output: ") +
-                std::strerror(reportBuffer.Error()));
+                    (toStandardError ? "standard error: " : "standard output: ") +
+                    std::strerror(reportBuffer.Error()),
+                reportBuffer.Error());
   return status;
 }

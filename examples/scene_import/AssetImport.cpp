@@ -2,12 +2,17 @@
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
 #include <assimp/ProgressHandler.hpp>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -154,10 +159,24 @@ class AssemblyBuilder {
   unsigned int _Nodes = 0;
 };
 
+// Why the file cannot be read, as the system says it; empty where it can.
+// The library gives one message for every such file ("Unable to open file")
+// and takes a directory for a file of no known format.
+std::string Unreadable(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::strerror(errno);
+  struct stat status {};
+  const bool directory = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+  close(descriptor);
+  return directory ? std::strerror(EISDIR) : "";
+}
+
 }  // namespace
 
 bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::string& error,
                  std::vector<std::string>& messages, const std::function<void(double)>& progress) {
+  error = Unreadable(path);
+  if (!error.empty()) return false;
   Assimp::Importer importer;
   if (progress) importer.SetProgressHandler(new ProgressRelay(progress));
   const aiScene* scene = nullptr;

@@ -12,10 +12,11 @@ struct aiScene;
 // format it reads) and builds its rep tree into `assembly`, which must be
 // empty. Cameras, lights and animations are ignored.
 //
-// False, with the reason in `error`, when the library cannot read the file,
-// when it had to drop faces whose vertex indices lie outside their mesh, or
-// when the asset's nodes do not form a tree (a node reached twice, a missing
-// node or mesh): no rep tree is built then, so none can be cyclic.
+// False, with the reason in `error`, when the file cannot be opened (the
+// system's reason, checked before the library runs), when the library cannot
+// read it, when it had to drop faces whose vertex indices lie outside their
+// mesh, or when the asset's nodes do not form a tree (a node reached twice,
+// a missing node or mesh): no rep tree is built then, so none can be cyclic.
 // The library's other warnings and errors, about parts that it repaired or
 // left out, go to `messages`; the error that `error` gives is not repeated
 // there. `progress`, where given, hears how far the library is, from 0 to 1.

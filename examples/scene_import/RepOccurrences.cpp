@@ -16,21 +16,25 @@ void ForEachChild(KELRep& rep, Visit&& visit) {
     visit(*children->_Reps[i]);
 }
 
-// Every rep below `root` after all of its fathers (reverse post-order).
+// Every rep below `root` after all of its fathers (reverse post-order). A
+// rep is finished once all below it are, so it is marked when it is expanded,
+// not when it is first pushed: a shared rep pushed early by one father must
+// still come after a father reached later.
 std::vector<KELRep*> FathersFirst(KELRep& root) {
   std::vector<KELRep*> postOrder;
-  std::unordered_set<const KELRep*> seen = {&root};
+  std::unordered_set<const KELRep*> expanded;
   std::vector<std::pair<KELRep*, bool>> pending = {{&root, false}};
   while (!pending.empty()) {
-    auto [rep, expanded] = pending.back();
+    auto [rep, done] = pending.back();
     pending.pop_back();
-    if (expanded) {
+    if (done) {
       postOrder.push_back(rep);
       continue;
     }
+    if (!expanded.insert(rep).second) continue;
     pending.push_back({rep, true});
     ForEachChild(*rep, [&](KELRep& child) {
-      if (seen.insert(&child).second) pending.push_back({&child, false});
+      if (!expanded.count(&child)) pending.push_back({&child, false});
     });
   }
   return {postOrder.rbegin(), postOrder.rend()};

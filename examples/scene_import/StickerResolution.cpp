@@ -24,24 +24,29 @@ class PartNames {
   }
 
   // The reps of `kind` that `name` names: by name, else, if it holds a
-  // '/', by path; each rep once.
-  std::vector<KELRep*> Find(std::string_view name, Kind kind, const RepGraphModel& tree) const {
+  // '/', by path; each rep once. A quoted name is a name, or, where it holds
+  // NUL bytes, a path whose names they separate.
+  std::vector<KELRep*> Find(std::string_view name, bool quoted, Kind kind,
+                            const RepGraphModel& tree) const {
+    const char separator = quoted ? '\0' : '/';
+    if (quoted && name.find(separator) != name.npos) return FindPath(name, separator, kind, tree);
     const auto& byName = _ByName[kind == Kind::Node];
     const auto found = byName.find(name);
     if (found != byName.end()) return found->second;
-    if (name.find('/') == name.npos) return {};
-    return FindPath(name, kind, tree);
+    if (quoted || name.find(separator) == name.npos) return {};
+    return FindPath(name, separator, kind, tree);
   }
 
   const ImportedAssembly::Part& PartOf(KELRep* rep) const { return *_Parts.at(rep); }
 
  private:
-  std::vector<KELRep*> FindPath(std::string_view path, Kind kind, const RepGraphModel& tree) const {
-    size_t slash = path.find('/');
+  std::vector<KELRep*> FindPath(std::string_view path, char separator, Kind kind,
+                                const RepGraphModel& tree) const {
+    size_t slash = path.find(separator);
     if (PartOf(_Root).name != path.substr(0, slash)) return {};
     std::vector<KELRep*> at = {_Root};
     while (slash != path.npos && !at.empty()) {
-      const size_t next = path.find('/', slash + 1);
+      const size_t next = path.find(separator, slash + 1);
       const std::string_view step = path.substr(slash + 1, next - slash - 1);
       const Kind wanted = next == path.npos ? kind : Kind::Node;
       std::vector<KELRep*> below;
@@ -76,6 +81,7 @@ class Resolver {
 
   // The lines of one round, its edits first.
   void Round(const StickerLine* first, const StickerLine* last, StickerRound& round) {
+    round.changes.reserve(static_cast<size_t>(last - first));  // a line changes one rep, mostly
     for (const StickerLine* line = first; line != last; ++line)
       if (line->kind == StickerLine::Kind::Remove)
         Remove(*line, round);
@@ -89,12 +95,21 @@ class Resolver {
 
  private:
   void Error(const StickerLine& line, const std::string& message) {
-    _Errors.Add(_Plan.Where(line) + ": " + message);
+    _Errors.Add(line.number, _Plan.Where(line) + ": " + message);
   }
-  std::string Quoted(TextRange range) const { return "'" + std::string(_Plan.Text(range)) + "'"; }
+  // A name as messages give it; the names of a quoted path joined by '/'.
+  std::string Quoted(TextRange range) const {
+    std::string name(_Plan.Text(range));
+    std::replace(name.begin(), name.end(), '\0', '/');
+    return "'" + name + "'";
+  }
+  std::vector<KELRep*> Find(const StickerLine& line, bool rest, Kind kind) const {
+    const std::uint8_t quoted = rest ? StickerLine::kRestQuoted : StickerLine::kNameQuoted;
+    return _Names.Find(_Plan.Text(rest ? line.rest : line.name), line.quoted & quoted, kind, _Tree);
+  }
 
   void Remove(const StickerLine& line, StickerRound& round) {
-    const std::vector<KELRep*> named = _Names.Find(_Plan.Text(line.name), Kind::Node, _Tree);
+    const std::vector<KELRep*> named = Find(line, false, Kind::Node);
     bool removed = false;
     for (KELRep* node : named) {
       // Each listing of the node goes; the model gives the index at its turn.
@@ -118,9 +133,9 @@ class Resolver {
   }
 
   void Add(const StickerLine& line, StickerRound& round) {
-    std::vector<KELRep*> named = _Names.Find(_Plan.Text(line.name), Kind::Node, _Tree);
-    if (named.empty()) named = _Names.Find(_Plan.Text(line.name), Kind::Mesh, _Tree);
-    const std::vector<KELRep*> bags = _Names.Find(_Plan.Text(line.rest), Kind::Node, _Tree);
+    std::vector<KELRep*> named = Find(line, false, Kind::Node);
+    if (named.empty()) named = Find(line, false, Kind::Mesh);
+    const std::vector<KELRep*> bags = Find(line, true, Kind::Node);
     if (named.empty())
       return Error(line, "the scene has no node or mesh named " + Quoted(line.name));
     if (named.size() > 1)
@@ -142,7 +157,7 @@ class Resolver {
 
   void Change(const StickerLine& line, StickerRound& round) {
     const Kind kind = line.kind == StickerLine::Kind::Node ? Kind::Node : Kind::Mesh;
-    const std::vector<KELRep*> named = _Names.Find(_Plan.Text(line.name), kind, _Tree);
+    const std::vector<KELRep*> named = Find(line, false, kind);
     if (named.empty())
       return Error(
           line, std::string("the scene has no ") + KindName(kind) + " named " + Quoted(line.name));
@@ -155,10 +170,11 @@ class Resolver {
       }
       const auto [earlier, fresh] = _Targets.emplace(std::make_pair(rep, line.face), &line);
       if (!fresh) {
-        _Warnings.Add(_Plan.Where(line) + ": " + KindName(kind) + " " + Quoted(line.name) +
-                      (line.face >= 0 ? " face " + std::to_string(line.face) : "") +
-                      " was given in this round already, at " + _Plan.Where(*earlier->second) +
-                      "; this line wins");
+        _Warnings.Add(line.number,
+                      _Plan.Where(line) + ": " + KindName(kind) + " " + Quoted(line.name) +
+                          (line.face >= 0 ? " face " + std::to_string(line.face) : "") +
+                          " was given in this round already, at " + _Plan.Where(*earlier->second) +
+                          "; this line wins");
         earlier->second = &line;
       }
       round.changes.push_back({rep, line.face, line.rest});
@@ -190,5 +206,6 @@ bool ResolveStickerPlan(StickerPlan&& plan, const ImportedAssembly& assembly,
     resolver.Round(first, line, schedule.rounds[r]);
   }
   schedule.text = std::move(plan.text);
+  plan.lines = {};  // read: what is left of the plan goes now, not with the caller's copy
   return errors.Count() == errorsBefore;
 }

@@ -6,6 +6,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cstdlib>
 #include <fstream>
@@ -239,10 +240,9 @@ const std::string kTruck = kModels + "/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf
 // their trees kept.
 struct AssetRun {
   AssetRun(const std::string& asset, const std::string& stickers) {
-    std::string description;
     std::vector<DemoRound> rounds;
-    ran = BuildAssetScene(asset, KEL_TEST_FILES "/" + stickers, scene, rounds, description, report,
-                          error) &&
+    AssetFacts facts;
+    ran = BuildAssetScene({asset, KEL_TEST_FILES "/" + stickers}, scene, rounds, facts, error) &&
           RunRounds(scene, rounds, TreeShowing{-1, true}, report, run);
   }
   DemoScene scene;
@@ -380,6 +380,143 @@ TEST(StickerFileOnAnAsset, ARepAddedAgainSharesTheNodesBelowItsFirstOccurrence) 
   EXPECT_LE(KELLiveComponentCount() - alive, 1);
 }
 
+// An asset's own node tree, read with the library, edited and counted here
+// as the sticker file's edits would change it: each rep (an asset node or
+// a mesh) lists its children, meshes first, and occurs once per path.
+class OwnTree {
+ public:
+  explicit OwnTree(const aiScene& scene) : _Root(scene.mRootNode) { Copy(scene, *scene.mRootNode); }
+
+  void Add(const std::string& what, const std::string& under) {
+    const auto nodes = _Nodes.equal_range(what);
+    const void* child = nodes.first != nodes.second ? nodes.first->second : _Meshes.at(what);
+    for (auto bag = _Nodes.equal_range(under); bag.first != bag.second; ++bag.first)
+      _Children[bag.first->second].push_back(child);
+  }
+  void Remove(const std::string& what) {
+    for (auto node = _Nodes.equal_range(what); node.first != node.second; ++node.first)
+      for (auto& [rep, children] : _Children)
+        children.erase(std::remove(children.begin(), children.end(), node.first->second),
+                       children.end());
+  }
+  OccurrenceSummary Summary() const {
+    std::map<const void*, long> occurrences;
+    Unfold(_Root, occurrences);
+    OccurrenceSummary summary;
+    for (const auto& [rep, count] : occurrences) {
+      ++summary.reps;
+      summary.sharedReps += count > 1;
+      summary.occurrences += count;
+    }
+    return summary;
+  }
+
+ private:
+  void Copy(const aiScene& scene, const aiNode& node) {
+    _Nodes.emplace(node.mName.C_Str(), &node);
+    std::vector<const void*>& children = _Children[&node];
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+      const aiMesh* mesh = scene.mMeshes[node.mMeshes[i]];
+      _Meshes.emplace(mesh->mName.C_Str(), mesh);
+      children.push_back(mesh);
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+      children.push_back(node.mChildren[i]);
+      Copy(scene, *node.mChildren[i]);
+    }
+  }
+  void Unfold(const void* rep, std::map<const void*, long>& occurrences) const {
+    ++occurrences[rep];
+    const auto children = _Children.find(rep);
+    if (children == _Children.end()) return;
+    for (const void* child : children->second) Unfold(child, occurrences);
+  }
+
+  const void* _Root;
+  std::map<const void*, std::vector<const void*>> _Children;
+  std::multimap<std::string, const void*> _Nodes;
+  std::map<std::string, const void*> _Meshes;
+};
+
+// One edit of a sticker file: `add WHAT under UNDER`, or `remove WHAT`
+// where UNDER is empty.
+struct TreeEdit {
+  std::string what, under;
+};
+
+void ExpectCounts(const OccurrenceSummary& counted, const OccurrenceSummary& expected) {
+  EXPECT_EQ(counted.reps, expected.reps);
+  EXPECT_EQ(counted.sharedReps, expected.sharedReps);
+  EXPECT_EQ(counted.occurrences, expected.occurrences);
+}
+
+TEST(RepOccurrences, CountsMatchTheAssetsOwnTreeAfterEveryEdit) {
+  struct Case {
+    const char* file;
+    std::vector<std::vector<TreeEdit>> rounds;  // the edits of rounds 2, 3, ...
+  };
+  const Case cases[] = {
+      // A rep added under a later sibling of its father, then a rep below it.
+      {"3DS/test1.3ds", {{{"Box02", "Box04"}}, {{"Box05", "Box02"}}}},
+      {"3DS/test1.3ds", {{{"Box04", "Box02"}}}},  // the mirrored edit
+      {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", {{{"nodes[10]", "nodes[4]"}}}},
+      {"glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",
+       {{{"groupLocator006Node", ""}, {"Geometry-mesh001", "polyRender006"}},
+        {{"Geometry-mesh002Node", "polyRender006"}}}},
+      {"Collada/duck.dae",
+       {{{"LOD3spShape-lib", "camera1"}}, {{"camera1", "directionalLight1"}}, {{"LOD3sp", ""}}}},
+      {"Collada/teapot_instancenodes.DAE", {{{"Teapot01-mesh", "hansong"}}, {{"hansong", ""}}}},
+  };
+  const int alive = KELLiveComponentCount();
+  for (const Case& c : cases) {
+    const std::string file = kModels + "/" + c.file;
+    REQUIRE_MODELS(file);
+    Assimp::Importer reader;
+    const aiScene* asset = reader.ReadFile(file, aiProcess_ValidateDataStructure);
+    ASSERT_TRUE(asset) << reader.GetErrorString();
+    OwnTree tree(*asset);
+    std::string stickers;
+    for (const std::vector<TreeEdit>& round : c.rounds) {
+      stickers += "round\n";
+      for (const TreeEdit& edit : round)
+        stickers += edit.under.empty() ? "remove " + edit.what + "\n"
+                                       : "add " + edit.what + " under " + edit.under + "\n";
+    }
+    SCOPED_TRACE(std::string(c.file) + ":\n" + stickers);
+    const std::string stickerFile = testing::TempDir() + "counts.stickers";
+    std::ofstream(stickerFile) << stickers;
+    {
+      DemoScene scene;
+      std::vector<DemoRound> rounds;
+      AssetFacts facts;
+      std::string error;
+      std::ostringstream report;
+      RunFigures run;
+      ASSERT_TRUE(BuildAssetScene({file, stickerFile}, scene, rounds, facts, error) &&
+                  RunRounds(scene, rounds, TreeShowing{}, report, run))
+          << error;
+      ASSERT_EQ(run.rounds.size(), c.rounds.size() + 1);
+      ExpectCounts(run.initial, tree.Summary());
+      ExpectCounts(run.rounds[0].scene, tree.Summary());
+      for (size_t r = 0; r < c.rounds.size(); ++r) {
+        SCOPED_TRACE("round " + std::to_string(r + 2));
+        OccurrenceChange change;
+        for (const TreeEdit& edit : c.rounds[r]) {
+          const long before = tree.Summary().occurrences;
+          edit.under.empty() ? tree.Remove(edit.what) : tree.Add(edit.what, edit.under);
+          const long after = tree.Summary().occurrences;
+          (after > before ? change.added : change.removed) += std::abs(after - before);
+        }
+        const RoundFigures& round = run.rounds[r + 1];
+        ExpectCounts(round.scene, tree.Summary());
+        EXPECT_EQ(round.edits.occurrences.added, change.added);
+        EXPECT_EQ(round.edits.occurrences.removed, change.removed);
+      }
+    }
+  }
+  EXPECT_LE(KELLiveComponentCount() - alive, 1);  // the module's shared notifier may stay
+}
+
 // The truck's plan resolved: errors, warnings and the schedule.
 struct TruckPlan {
   explicit TruckPlan(const std::string& text) {
@@ -421,7 +558,11 @@ TEST(StickerFileOnAnAsset, LinesThatNameNothingTheyCanChangeAreReported) {
   ASSERT_TRUE(truck.imported);
   EXPECT_FALSE(truck.resolved);
   const std::vector<std::string> expected = {
-      // A round's edits are checked first, in their order.
+      // In the order of lines, whatever the order of the checks.
+      "t.stickers:1: the scene has no node named 'NoSuchNode'",
+      "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'",
+      "t.stickers:3: mesh 'Geometry-mesh001' has 768 faces, no face 99999",
+      "t.stickers:4: the scene has no node named 'ROOT/Geometry-mesh001Node'",
       "t.stickers:5: 'ROOT' is the root, which cannot be removed",
       "t.stickers:6: the scene has no node named 'NoSuchNode'",
       "t.stickers:7: adding 'Geometry-mesh002Node' under 'Geometry-mesh001Node' would make a "
@@ -429,12 +570,8 @@ TEST(StickerFileOnAnAsset, LinesThatNameNothingTheyCanChangeAreReported) {
       "t.stickers:8: adding 'Geometry-mesh001Node' under 'Geometry-mesh001Node' would make a "
       "cycle: the node lies at or below it",
       "t.stickers:9: the scene has no node or mesh named 'NoSuchPart'",
-      "t.stickers:1: the scene has no node named 'NoSuchNode'",
-      "t.stickers:2: the scene has no mesh named 'Geometry-mesh001Node'",
-      "t.stickers:3: mesh 'Geometry-mesh001' has 768 faces, no face 99999",
-      "t.stickers:4: the scene has no node named 'ROOT/Geometry-mesh001Node'",
       "t.stickers:13: node 'txtrLocator003Node' is no longer in the scene: nothing to remove"};
-  EXPECT_EQ(truck.errors.Shown(), expected);
+  EXPECT_EQ(truck.errors.ShownTexts(), expected);
 }
 
 TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave) {
@@ -447,7 +584,7 @@ TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave)
       "round\n"
       "add groupLocator006Node under ROOT/Geometry-mesh002Node/Geometry-mesh001Node\n");
   EXPECT_FALSE(cycle.resolved);
-  EXPECT_EQ(cycle.errors.Shown(),
+  EXPECT_EQ(cycle.errors.ShownTexts(),
             std::vector<std::string>{
                 "t.stickers:4: adding 'groupLocator006Node' under "
                 "'ROOT/Geometry-mesh002Node/Geometry-mesh001Node' would make a cycle: the node "
@@ -473,6 +610,20 @@ TEST(StickerFileOnAnAsset, EditsAreCheckedAgainstTheTreeThatTheEditsBeforeLeave)
   EXPECT_EQ(edits.schedule.Stickers(round.changes[0]), std::vector<std::string>{"spare"});
 }
 
+TEST(StickerFileOnAnAsset, AQuotedNameIsANameAndAQuotedPathAPath) {
+  REQUIRE_MODELS(kTruck);
+  const TruckPlan path(R"(node ROOT/"Geometry-mesh002Node"/Geometry-mesh001Node = a # a path)");
+  ASSERT_TRUE(path.resolved) << path.errors.Text();
+  const std::vector<StickerChange>& changes = path.schedule.rounds.at(0).changes;
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].rep, path.Rep("Geometry-mesh001Node"));
+
+  const TruckPlan name(R"(node "ROOT/Geometry-mesh002Node" = a)");  // no node has that name
+  EXPECT_EQ(name.errors.ShownTexts(),
+            std::vector<std::string>{
+                "t.stickers:1: the scene has no node named 'ROOT/Geometry-mesh002Node'"});
+}
+
 TEST(StickerFileOnAnAsset, ATargetRepeatedInARoundIsAWarningNamingBothLines) {
   REQUIRE_MODELS(kTruck);
   const TruckPlan truck(
@@ -482,7 +633,7 @@ TEST(StickerFileOnAnAsset, ATargetRepeatedInARoundIsAWarningNamingBothLines) {
       "round\n"
       "mesh Geometry-mesh001 = d\n");
   EXPECT_TRUE(truck.resolved) << truck.errors.Text();
-  EXPECT_EQ(truck.warnings.Shown(),
+  EXPECT_EQ(truck.warnings.ShownTexts(),
             std::vector<std::string>{"t.stickers:3: mesh 'Geometry-mesh001' was given in this "
                                      "round already, at t.stickers:1; this line wins"});
 }

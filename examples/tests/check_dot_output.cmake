@@ -1,7 +1,7 @@
 # Runs the demo with `--dot -`: standard output must hold only the Graphviz
 # graph (with its legend), the report goes to standard error; where DOT is
 # given, it must turn the graph into an SVG.
-execute_process(COMMAND ${DEMO} --dot - RESULT_VARIABLE status OUTPUT_VARIABLE graph
+execute_process(COMMAND ${DEMO} -v --dot - RESULT_VARIABLE status OUTPUT_VARIABLE graph
                 ERROR_VARIABLE report)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the demo failed (${status}):\n${report}")

@@ -2,6 +2,7 @@
 // listing, and the Graphviz layout with folded subtrees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "DotWriter.h"
@@ -15,16 +16,18 @@ TEST(DisplayWidth, CountsColumnsNotBytes) {
     const char* text;
     size_t width;
   };
-  for (const Case& c : {Case{"wheel", 5},
-                        Case{"R\xc3\xa4"
-                             "der",
-                             5},                              // "Räder"
-                        Case{"\xe8\xbb\x8a\xe8\xbc\xaa", 4},  // two wide characters
-                        Case{"e\xcc\x81", 1},                 // e and a combining accent
-                        Case{"a\xff"
-                             "b",
-                             3},                 // a byte that is no UTF-8
-                        Case{"\xe8\xbb", 2}}) {  // a cut sequence
+  for (const Case& c :
+       {Case{"wheel", 5}, Case{"R\u00e4der", 5}, Case{"\u8eca\u8f2a", 4},  // two wide characters
+        Case{"e\u0301", 1},                                     // e and a combining accent
+        Case{"\U0001F468\u200D\U0001F469\u200D\U0001F467", 2},  // a family: one ZWJ sequence
+        Case{"a\u200Db", 2},          // a joiner between letters takes no column
+        Case{"\u263A\uFE0F", 2},      // emoji presentation
+        Case{"\u270C\uFE0E", 1},      // text presentation
+        Case{"\u845B\U000E0100", 2},  // an ideograph and its variation selector
+        Case{"a\xff"
+             "b",
+             3},                 // a byte that is no UTF-8
+        Case{"\xe8\xbb", 2}}) {  // a cut sequence
     SCOPED_TRACE(c.text);
     EXPECT_EQ(DisplayWidth(c.text), c.width);
   }
@@ -80,6 +83,45 @@ TEST(TreePrinter, AlignsColumnsByDisplayWidth) {
   ASSERT_EQ(classColumn.size(), 3u);
   EXPECT_EQ(classColumn[1], classColumn[0]);
   EXPECT_EQ(classColumn[2], classColumn[0]);
+}
+
+TEST(TreePrinter, EscapesControlCharactersOfNamesAndStickers) {
+  HandMadeView made;
+  made.Add(0, -1, "root", true);
+  NodeSnapshot& node = made.Add(1, 0, "root/red\x1b[31m\nline", true);
+  node.objects = {"tab\there"};
+  std::ostringstream out;
+  PrintTree(out, made.view, 100);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("red\\x1b[31m\\nline"), std::string::npos) << text;
+  EXPECT_NE(text.find("tab\\there"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(text.find('\t'), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);  // the view, heading, two nodes
+}
+
+TEST(TreePrinter, FoldsSubtreesWithoutFeature) {
+  HandMadeView made;
+  made.Add(0, -1, "root", true);
+  made.Add(1, 0, "root/bare", false);
+  made.Add(2, 1, "root/bare/x", false);
+  made.Add(3, 2, "root/bare/x/y", false);
+  made.Add(4, 0, "root/lone", false);
+  made.Add(5, 0, "root/tagged", true);
+  made.Add(6, 5, "root/tagged/leaf", false);
+  std::ostringstream out;
+  PrintFoldedTree(out, made.view);
+  std::vector<std::string> nodes;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("KEL3DBagRep") != std::string::npos)
+      nodes.push_back(line.substr(2, line.find(' ', line.find_first_not_of(" |`-", 2)) - 2));
+  EXPECT_EQ(nodes, (std::vector<std::string>{"root", "|-- bare", "|-- lone", "`-- tagged",
+                                             "    `-- leaf"}));
+  EXPECT_NE(out.str().find("bare  "), std::string::npos);
+  EXPECT_NE(out.str().find("[+ 2 nodes below, none with a sticker feature]"), std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find("[+ 0"), std::string::npos);
 }
 
 TEST(TreePrinter, ListsWhatChangedNodeByNode) {

@@ -3,6 +3,7 @@
 // that are no sticker files refused.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "StickerFile.h"
@@ -26,9 +27,9 @@ TEST(StickerFile, GivesRoundsOfLines) {
       "# a comment\n"
       "node Front Axle = tag   brand\n"
       "\n"
-      "face Cylinder #2 7 = stripe\n"
+      "face Cylinder#2 7 = stripe\n"
       "round\n"
-      "mesh Cylinder #2 =\n"
+      "mesh Cylinder#2 =\n"
       "remove ROOT/body/wheel\n"
       "add spare wheel under trunk lid under boot\n",
       errors);
@@ -43,7 +44,7 @@ TEST(StickerFile, GivesRoundsOfLines) {
   EXPECT_EQ(plan.Where(node), "scene.stickers:2");
   const StickerLine& face = plan.lines[1];
   EXPECT_EQ(face.kind, StickerLine::Kind::Face);
-  EXPECT_EQ(Name(plan, face), "Cylinder #2");  // '#' starts a comment only at the line's start
+  EXPECT_EQ(Name(plan, face), "Cylinder#2");  // a '#' within a word starts no comment
   EXPECT_EQ(face.face, 7);
   EXPECT_EQ(plan.lines[2].kind, StickerLine::Kind::Mesh);
   EXPECT_EQ(plan.lines[2].round, 1u);
@@ -69,9 +70,9 @@ TEST(StickerFile, ReadsEveryKindOfLineEndAndSkipsAByteOrderMark) {
     EXPECT_EQ(plan.lines[1].round, 1u);
     EXPECT_EQ(Name(plan, plan.lines[1]), "B");
     EXPECT_EQ(std::string(plan.Text(plan.lines[1].rest)), "b");
-    EXPECT_EQ(errors.Shown(), (std::vector<std::string>{
-                                  "scene.stickers:5: unknown keyword 'bad' (node, mesh, face, "
-                                  "remove, add or round)"}));
+    EXPECT_EQ(errors.ShownTexts(), (std::vector<std::string>{
+                                       "scene.stickers:5: unknown keyword 'bad' (node, mesh, face, "
+                                       "remove, add or round)"}));
   }
 }
 
@@ -89,7 +90,11 @@ TEST(StickerFile, ReportsEachBadLineWithItsPlace) {
       {"face W -1 = a", "scene.stickers:2: face index '-1' is not a number from 0"},
       {"face W 1x = a", "scene.stickers:2: face index '1x' is not a number from 0"},
       {"round 2", "scene.stickers:2: 'round' stands alone on its line"},
-      {std::string("node W\0X = a", 12), "scene.stickers:2: the line holds a NUL byte"},
+      {"node \"W = a", "scene.stickers:2: a quote is not closed"},
+      {"node W\"x\" = a",
+       "scene.stickers:2: a quote must hold a whole name, or a whole name of a path"},
+      {"remove \"a\"b/c",
+       "scene.stickers:2: a quote must hold a whole name, or a whole name of a path"},
       {"remove", "scene.stickers:2: 'remove' needs the name of a node"},
       {"add W",
        "scene.stickers:2: 'add' needs a node or mesh name, 'under' and the name of a node"},
@@ -104,10 +109,92 @@ TEST(StickerFile, ReportsEachBadLineWithItsPlace) {
     SCOPED_TRACE(c.line);
     MessageList errors;
     const StickerPlan plan = Parse("node Good = fine\n" + c.line + "\n", errors);
-    EXPECT_EQ(errors.Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(errors.ShownTexts(), std::vector<std::string>{c.message});
     ASSERT_EQ(plan.lines.size(), 1u);  // the good line is kept
     EXPECT_EQ(Name(plan, plan.lines[0]), "Good");
   }
+}
+
+// The parts of a line as the resolution reads them; a NUL separates the
+// names of a quoted path.
+struct Parts {
+  StickerLine::Kind kind;
+  std::string name, rest;
+  std::uint8_t quoted;
+  int face;
+};
+
+TEST(StickerFile, ACommentEndsEveryKindOfLine) {
+  using Kind = StickerLine::Kind;
+  struct Case {
+    const char* line;
+    Parts parts;
+  };
+  const Case cases[] = {
+      {"node ROOT = milk-co   # the whole truck", {Kind::Node, "ROOT", "milk-co", 0, -1}},
+      {"mesh Geometry-mesh002-1 =\t# no list any more",
+       {Kind::Mesh, "Geometry-mesh002-1", "", 0, -1}},
+      {"face wheel 0 = tread #tyre", {Kind::Face, "wheel", "tread", 0, 0}},
+      {"remove ROOT/locator  # with its subtree", {Kind::Remove, "ROOT/locator", "", 0, -1}},
+      {"add wheel under body # a third one", {Kind::Add, "wheel", "body", 0, -1}},
+      // '#' within a word is part of it, in names and stickers alike.
+      {"node node#3 = a#b c", {Kind::Node, "node#3", "a#b c", 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MessageList errors;
+    const StickerPlan plan = Parse(std::string(c.line) + "\nround # the second\n", errors);
+    EXPECT_TRUE(errors.Empty()) << errors.Text();
+    EXPECT_EQ(plan.rounds, 2u);
+    ASSERT_EQ(plan.lines.size(), 1u);
+    const StickerLine& line = plan.lines[0];
+    EXPECT_EQ(line.kind, c.parts.kind);
+    EXPECT_EQ(Name(plan, line), c.parts.name);
+    EXPECT_EQ(std::string(plan.Text(line.rest)), c.parts.rest);
+    EXPECT_EQ(line.face, c.parts.face);
+  }
+}
+
+TEST(StickerFile, AQuotedNameIsTakenAsWritten) {
+  using Kind = StickerLine::Kind;
+  constexpr std::uint8_t name = StickerLine::kNameQuoted, rest = StickerLine::kRestQuoted;
+  struct Case {
+    const char* line;
+    Parts parts;
+  };
+  const Case cases[] = {
+      {R"(node "a/b = c #d" = x # the name holds /, = and " #")",
+       {Kind::Node, "a/b = c #d", "x", name, -1}},
+      {R"(mesh " edge spaces " = x)", {Kind::Mesh, " edge spaces ", "x", name, -1}},
+      {R"(face "say \"hi\" \\ 2" 4 = x)", {Kind::Face, R"(say "hi" \ 2)", "x", name, 4}},
+      // A path whose names are quoted where they must be.
+      {R"(remove ROOT/"x/y"/z)", {Kind::Remove, std::string("ROOT\0x/y\0z", 10), "", name, -1}},
+      {R"(add "a under b" under "c d")", {Kind::Add, "a under b", "c d", name | rest, -1}},
+      {R"(add a under ROOT/"c")", {Kind::Add, "a", std::string("ROOT\0c", 6), rest, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MessageList errors;
+    const StickerPlan plan = Parse(std::string(c.line) + "\n", errors);
+    EXPECT_TRUE(errors.Empty()) << errors.Text();
+    ASSERT_EQ(plan.lines.size(), 1u);
+    const StickerLine& line = plan.lines[0];
+    EXPECT_EQ(line.kind, c.parts.kind);
+    EXPECT_EQ(Name(plan, line), c.parts.name);
+    EXPECT_EQ(std::string(plan.Text(line.rest)), c.parts.rest);
+    EXPECT_EQ(line.quoted, c.parts.quoted);
+    EXPECT_EQ(line.face, c.parts.face);
+  }
+}
+
+TEST(StickerFile, ATextWithANulByteIsOneMessage) {
+  MessageList errors;
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += std::string("node A\0 = b\n", 12);
+  const StickerPlan plan = Parse(text, errors);
+  EXPECT_EQ(errors.ShownTexts(),
+            std::vector<std::string>{"scene.stickers: is not a text file (it holds a NUL byte)"});
+  EXPECT_TRUE(plan.lines.empty());
 }
 
 TEST(StickerFile, PrintsTwentyErrorsThenCountsTheRest) {
@@ -116,8 +203,8 @@ TEST(StickerFile, PrintsTwentyErrorsThenCountsTheRest) {
   MessageList errors;
   Parse(text, errors);
   EXPECT_EQ(errors.Count(), 1000u);
-  ASSERT_EQ(errors.Shown().size(), MessageList::kShown);
-  EXPECT_EQ(errors.Shown().back().rfind("scene.stickers:20: ", 0), 0u);
+  ASSERT_EQ(errors.ShownTexts().size(), MessageList::kShown);
+  EXPECT_EQ(errors.ShownTexts().back().rfind("scene.stickers:20: ", 0), 0u);
   const std::string shown = errors.Text();
   EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "... and 980 more messages");
 }
@@ -136,8 +223,28 @@ TEST(StickerFile, RefusesWhatIsNoRegularFile) {
     StickerPlan plan;
     MessageList errors;
     EXPECT_FALSE(ReadStickerFile(c.path, plan, errors));
-    EXPECT_EQ(errors.Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(errors.ShownTexts(), std::vector<std::string>{c.message});
   }
+}
+
+TEST(MessageList, KeepsTheEarliestLinesInTheirOrder) {
+  MessageList list;
+  list.Add(9, "nine");
+  list.Add(2, "two");
+  list.Add(5, "five");
+  list.Add(2, "two again");
+  list.Add(0, "the file");
+  EXPECT_EQ(list.ShownTexts(),
+            (std::vector<std::string>{"the file", "two", "two again", "five", "nine"}));
+  for (std::uint32_t line = 100; line < 130; ++line) list.Add(line, std::to_string(line));
+  list.Add(1, "one");  // after the list is full, still among the first
+  EXPECT_EQ(list.Count(), 36u);
+  const std::vector<std::string> shown = list.ShownTexts();
+  ASSERT_EQ(shown.size(), MessageList::kShown);
+  EXPECT_EQ(shown[1], "one");
+  EXPECT_EQ(shown.back(), "113");
+  const std::string text = list.Text();
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "... and 16 more messages");
 }
 
 }  // namespace
