@@ -8,6 +8,9 @@ class KELListPtrKELBaseUnknown;
 class KELIRdgGeometry : public KELBaseUnknown {
  public:
   static const GUID& ClassId();
+  // What ClassId answers, for the platform's own comparisons without a call.
+  static constexpr GUID Id = {
+      0x3e9a7d61, 0x0f52, 0x4b8c, {0xa7, 0x2e, 0x64, 0x18, 0xd9, 0x5b, 0x03, 0xf6}};
 
   // Sets `*count` to the number of faces; it may be zero or negative.
   virtual HRESULT GetFaceCount(int* count) = 0;

@@ -66,39 +66,57 @@ struct DictionaryAnswer {
 DictionaryAnswer objectAnswer = {0, false};
 DictionaryAnswer geometryAnswer = {0, false};
 
-bool dictionaryProvides(DictionaryAnswer& answer, const GUID& iid) {
-  const unsigned generation = KELDictionaryGeneration();
-  if (answer._Generation != generation) answer = {generation, KELDictionaryProvides(iid)};
-  return answer._Provided;
-}
-
 // The runtime's answer when nothing provides the interface.
 HRESULT noInterface(void** out) {
   if (out) *out = nullptr;
   return E_NOINTERFACE;
 }
 
+// A rendering-data query that no facet answers: what the dictionary says.
+HRESULT answerWithoutFacet(KELRep& rep, const DictionaryAnswer& answer, const GUID& iid,
+                           void** out) {
+  if (!answer._Provided) return noInterface(out);
+  return rep.KELBaseUnknown::QueryInterface(iid, out);
+}
+
+// The dictionary is asked again only after it changed. This and the facet's
+// answer are out of line: the query, whose common answer is none, then
+// saves no registers.
+[[gnu::noinline]] HRESULT askDictionary(KELRep& rep, DictionaryAnswer& answer, const GUID& iid,
+                                        void** out) {
+  answer = {KELDictionaryGeneration(), KELDictionaryProvides(iid)};
+  return answerWithoutFacet(rep, answer, iid, out);
+}
+
+HRESULT answerUnlessFacet(KELRep& rep, DictionaryAnswer& answer, const GUID& iid, void** out) {
+  if (answer._Generation != KELDictionaryGeneration()) return askDictionary(rep, answer, iid, out);
+  return answerWithoutFacet(rep, answer, iid, out);
+}
+
+// With a reference on the rep.
+[[gnu::noinline]] HRESULT answerFacet(KELRep& rep, void* facet, void** out) {
+  rep.AddRef();
+  *out = facet;
+  return S_OK;
+}
+
 }  // namespace
 
 // The walk asks every rep for both rendering-data interfaces, and most have
 // neither: while no dictionary entry provides them either, the rep answers
-// "no such interface" itself instead of the runtime's whole chain.
+// "no such interface" itself instead of the runtime's whole chain. The
+// identifiers are compared inline, without a call.
 HRESULT KELRep::QueryInterface(const GUID& iid, void** out) {
   Stickers* const stickers = _Stickers.get();
-  if (iid == KELIRdgObject::ClassId()) {
-    if (stickers && out && stickers->_Source.AnswersObject()) {
-      AddRef();
-      *out = static_cast<KELIRdgObject*>(&stickers->_ObjectFacet);
-      return S_OK;
-    }
-    if (!dictionaryProvides(objectAnswer, iid)) return noInterface(out);
-  } else if (iid == KELIRdgGeometry::ClassId()) {
-    if (stickers && out && stickers->_Source.AnswersGeometry()) {
-      AddRef();
-      *out = static_cast<KELIRdgGeometry*>(&stickers->_GeometryFacet);
-      return S_OK;
-    }
-    if (!dictionaryProvides(geometryAnswer, iid)) return noInterface(out);
+  if (iid == KELIRdgObject::Id) {
+    if (stickers && out && stickers->_Source.AnswersObject())
+      return answerFacet(*this, static_cast<KELIRdgObject*>(&stickers->_ObjectFacet), out);
+    return answerUnlessFacet(*this, objectAnswer, iid, out);
+  }
+  if (iid == KELIRdgGeometry::Id) {
+    if (stickers && out && stickers->_Source.AnswersGeometry())
+      return answerFacet(*this, static_cast<KELIRdgGeometry*>(&stickers->_GeometryFacet), out);
+    return answerUnlessFacet(*this, geometryAnswer, iid, out);
   }
   return KELBaseUnknown::QueryInterface(iid, out);
 }
@@ -226,10 +244,17 @@ HRESULT KELRep::GetFaceCount(int* count) {
   return S_OK;
 }
 
+namespace {
+// Out of line: the answer without a list, the common one, then needs no frame.
+[[gnu::noinline]] HRESULT handOutFace(const KELRepStickerSource& source, int face,
+                                      KELListPtrKELBaseUnknown** stickers) {
+  if (KELListPtrKELBaseUnknown* list = source.HandOutFaceStickers(face)) *stickers = list;
+  return S_OK;
+}
+}  // namespace
+
 // Most faces have no list: they cost the test, not a call.
 HRESULT KELRep::GetStickersOfFace(int face, KELListPtrKELBaseUnknown** stickers) {
-  if (!stickers || !_Stickers || !_Stickers->_Source.HasFaceList(face)) return S_OK;
-  if (KELListPtrKELBaseUnknown* list = _Stickers->_Source.HandOutFaceStickers(face))
-    *stickers = list;
-  return S_OK;
+  if (!_Stickers || !_Stickers->_Source.HasFaceList(face) || !stickers) return S_OK;
+  return handOutFace(_Stickers->_Source, face, stickers);
 }

@@ -64,8 +64,13 @@ void KELRepStickerSource::SetObjectStickers(const KELListPtrKELBaseUnknown* stic
   _AnswersObject = true;
 }
 
+void KELRepStickerSource::CountListedFaces() {
+  _ListedFaces = static_cast<unsigned>(std::clamp(_FaceCount, 0, static_cast<int>(_Faces.size())));
+}
+
 void KELRepStickerSource::SetFaceCount(int count) {
   _FaceCount = count;
+  CountListedFaces();
   _AnswersGeometry = true;
 }
 
@@ -97,6 +102,7 @@ void KELRepStickerSource::SetFaceStickers(int face, KELListPtrKELBaseUnknown* st
   _FaceElements.swap(elements);
   _Faces.swap(faces);
   if (_FaceCount < face + 1) _FaceCount = face + 1;
+  CountListedFaces();
   _AnswersGeometry = true;
   releaseEach(elements.data() + begin, elements.data() + end);
 }
@@ -107,6 +113,7 @@ void KELRepStickerSource::Clear() {
   _FaceElements.clear();
   _Faces.clear();
   _FaceCount = 0;
+  _ListedFaces = 0;
   _AnswersObject = _AnswersGeometry = false;
   releaseEach(faceElements.data(), faceElements.data() + faceElements.size());
 }

@@ -38,10 +38,10 @@ class KELRepStickerSource {
 
   KELListPtrKELBaseUnknown* HandOutObjectStickers() const;
   int FaceCount() const { return _FaceCount; }
-  // False outside 0 to count - 1.
+  // False outside 0 to count - 1. A mesh's faces past the recorded ones (most
+  // of them) fail the first test, one compare; a negative face fails it too.
   bool HasFaceList(int face) const {
-    return face >= 0 && face < _FaceCount && face < static_cast<int>(_Faces.size()) &&
-           _Faces[face]._HasList;
+    return static_cast<unsigned>(face) < _ListedFaces && _Faces[face]._HasList;
   }
   // Null where HasFaceList is false.
   KELListPtrKELBaseUnknown* HandOutFaceStickers(int face) const;
@@ -57,9 +57,13 @@ class KELRepStickerSource {
   bool _AnswersObject = false;
   bool _AnswersGeometry = false;
   int _FaceCount = 0;
+  // The faces that may have a list: those recorded, below the face count.
+  unsigned _ListedFaces = 0;
   KELListPtrKELBaseUnknown* _ObjectStickers = nullptr;
   // Every face's list, one after the other in face order: one block for all
   // faces instead of a heap list each.
   std::vector<KELBaseUnknown*> _FaceElements;
   std::vector<FaceRange> _Faces;  // by face
+
+  void CountListedFaces();
 };

@@ -26,8 +26,6 @@ const KELDictionaryEntry* findEntry(const KELMetaClass* implementation, const GU
   return nullptr;
 }
 
-unsigned generation = 1;
-
 // Whether any entry provides an interface, remembered by identifier with the
 // generation it was found in: queries that most objects fail ask it often.
 struct ProvidedAnswer {
@@ -52,24 +50,25 @@ ProvidedAnswer& rememberedAnswerFor(const GUID& iid) {
 
 bool KELDictionaryProvides(const GUID& iid) {
   ProvidedAnswer& answer = rememberedAnswerFor(iid);
-  if (answer._Generation == generation && answer._Iid == iid) return answer._Provided;
+  if (answer._Generation == KELDictionaryGenerationCount && answer._Iid == iid)
+    return answer._Provided;
   bool provided = false;
   for (const KELDictionaryEntry& entry : entries())
     if (provides(entry, iid)) {
       provided = true;
       break;
     }
-  answer = {iid, generation, provided};
+  answer = {iid, KELDictionaryGenerationCount, provided};
   return provided;
 }
 
-unsigned KELDictionaryGeneration() { return generation; }
+unsigned KELDictionaryGenerationCount = 1;
 
 KELFillDictionary::KELFillDictionary(const KELMetaClass* implementation,
                                      const KELMetaClass* interface, void* creationFunction,
                                      void* reserved, int version) {
   entries().push_back({implementation, interface, creationFunction, reserved, version});
-  ++generation;
+  ++KELDictionaryGenerationCount;
 }
 
 KELBaseUnknown* KELCreateInterfaceFromDictionary(KELBaseUnknown* object, const GUID& iid) {

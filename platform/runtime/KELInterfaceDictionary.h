@@ -43,8 +43,9 @@ bool KELDictionaryProvides(const GUID& iid);
 
 // 1 at first, one more with every entry made: an answer of the dictionary
 // that a caller remembers with the generation it got it in holds while the
-// generation stays.
-unsigned KELDictionaryGeneration();
+// generation stays. Read inline: a rep checks it on every query it fails.
+extern unsigned KELDictionaryGenerationCount;  // only the dictionary changes it
+inline unsigned KELDictionaryGeneration() { return KELDictionaryGenerationCount; }
 
 // Every entry made so far, in order of registration.
 const std::vector<KELDictionaryEntry>& KELDictionaryEntries();

@@ -1,6 +1,7 @@
 #include "VisSGOccurrenceHook.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "KELRep.h"
@@ -13,8 +14,25 @@ const VisSGCompactList* VisSGOccurrenceHook::GetPayloads(VisSGObserver* observer
   return nullptr;
 }
 
+namespace {
+// The room starts right after the hook, which is one pointer.
+constexpr std::size_t kRoomOffset = sizeof(VisSGOccurrenceHook);
+static_assert(kRoomOffset % alignof(void*) == 0, "the room is aligned for pointers");
+}  // namespace
+
+// A hook is freed with ::operator delete, whatever room its block has.
+void* VisSGOccurrenceHook::Make(KELRep& rep, std::size_t room) {
+  void* block = ::operator new(kRoomOffset + room);
+  rep._Hook = new (block) VisSGOccurrenceHook;
+  return Room(*rep._Hook);
+}
+
+void* VisSGOccurrenceHook::Room(VisSGOccurrenceHook& hook) {
+  return reinterpret_cast<unsigned char*>(&hook) + kRoomOffset;
+}
+
 void VisSGOccurrenceHook::Attach(KELRep& rep, VisSGObserverEntry& entry) {
-  if (!rep._Hook) rep._Hook = new VisSGOccurrenceHook;
+  if (!rep._Hook) Make(rep, 0);
   entry._Next = nullptr;
   VisSGObserverEntry** slot = &rep._Hook->_FirstObserver;
   while (*slot) slot = &(*slot)->_Next;
@@ -32,8 +50,9 @@ void VisSGOccurrenceHook::Detach(KELRep& rep, VisSGObserverEntry& entry) {
     }
   }
   if (hook->_FirstObserver) return;
-  delete hook;
   rep._Hook = nullptr;
+  hook->~VisSGOccurrenceHook();
+  ::operator delete(hook);
 }
 
 // Every observer prepares before any shows the change: a failed allocation

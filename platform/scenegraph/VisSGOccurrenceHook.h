@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class KELRep;
 class VisSGObserver;
 class VisSGOccurrenceNode;
@@ -27,10 +29,10 @@ struct VisSGObserverEntry {
 };
 
 // A rep's link to the observers that show it. The first member heads the
-// singly linked list of observers. The scene graph owns the hook: Attach
-// makes it when the first observer shows the rep, Detach frees it when the
-// last one stops. The entries belong to the observers; the hook only links
-// them.
+// singly linked list of observers. The scene graph owns the hook: Attach or
+// Make makes it when the first observer shows the rep, Detach frees it when
+// the last one stops. The entries belong to the observers; the hook only
+// links them.
 class VisSGOccurrenceHook {
  public:
   // The rep's nodes in `observer`, or null when the observer does not show it.
@@ -39,8 +41,15 @@ class VisSGOccurrenceHook {
   // Appends an observer's entry to the rep's hook, made first when the rep
   // has none; a failed allocation leaves the rep as it was.
   static void Attach(KELRep& rep, VisSGObserverEntry& entry);
-  // Unlinks the entry again; the hook goes with its last entry. Allocates
-  // nothing.
+  // Makes the hook of a rep that has none, with `room` bytes right after it
+  // in the same block (Room), aligned for pointers: what the first observer
+  // keeps there is read with the hook, not from another block. The room
+  // goes with the hook; what it holds must need no destructor. A failed
+  // allocation leaves the rep as it was.
+  static void* Make(KELRep& rep, std::size_t room);
+  static void* Room(VisSGOccurrenceHook& hook);
+  // Unlinks the entry again; the hook goes with its last entry, its room
+  // with it. Allocates nothing.
   static void Detach(KELRep& rep, VisSGObserverEntry& entry);
 
   // Edits of the father rep's children, for every observer that the hook

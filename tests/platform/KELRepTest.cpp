@@ -262,6 +262,9 @@ TEST(KELRepTest, HandsOutNewListsWithAReferencePerElement) {
   EXPECT_EQ(Elements(face), (std::vector<KELBaseUnknown*>{b}));
   EXPECT_EQ(pool.Extra(b), 2);
   faceList.reset();
+  KELListPtrKELBaseUnknown* negative = nullptr;
+  rep->GetStickersOfFace(-1, &negative);
+  EXPECT_EQ(negative, nullptr) << "a negative face hands out nothing";
 
   for (int count : {0, -3}) {
     source.SetFaceCount(count);
@@ -272,6 +275,12 @@ TEST(KELRepTest, HandsOutNewListsWithAReferencePerElement) {
     rep->GetStickersOfFace(1, &none);
     EXPECT_EQ(none, nullptr) << "faces beyond the count hand out nothing";
   }
+  source.SetFaceCount(2);
+  KELListPtrKELBaseUnknown* again = nullptr;
+  rep->GetStickersOfFace(1, &again);
+  HeldStickerList againList(again);
+  EXPECT_EQ(Elements(again), (std::vector<KELBaseUnknown*>{b})) << "the count raised again";
+  againList.reset();
 
   source.SetObjectStickers(MakeStickerList({}).get());
   HeldStickerList empty(handOut(nullptr, &KELRep::GetObjectStickers, *rep));

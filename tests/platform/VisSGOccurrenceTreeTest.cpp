@@ -200,6 +200,38 @@ TEST(VisSGOccurrenceTreeTest, ARepLeavesTheHookAndGetsItsReferenceBackWithItsLas
   EXPECT_EQ(referencesOn(scene.x), 4u);
 }
 
+// The first observer to show a rep keeps its record beside the rep's hook,
+// the others in their pools. Either may drop the rep first, and the first
+// observer may go first: the hook stays for the others, who still find
+// their nodes, and each observer gives its references back.
+TEST(VisSGOccurrenceTreeTest, TheFirstObserverOfARepCanDropItOrGoBeforeTheOthers) {
+  EditScene scene;
+  auto first = std::make_unique<VisSGObserver>(*scene.r);
+  VisSGObserver second(*scene.r);
+  EXPECT_EQ(shapeOf(*first, scene.reps, *scene.r), "A(S) B(S) C");
+  EXPECT_EQ(shapeOf(second, scene.reps, *scene.r), "A(S) B(S) C");
+
+  ASSERT_EQ(scene.r->RemoveChild(0), KELRepEditResult::Done);
+  EXPECT_EQ(scene.a->_Hook, nullptr);
+  EXPECT_EQ(referencesOn(scene.a), 1u);
+  EXPECT_EQ(VisSGOccurrenceTreeTestOnlyAccess::Verify(*first), "");
+  EXPECT_EQ(VisSGOccurrenceTreeTestOnlyAccess::Verify(second), "");
+
+  first.reset();
+  ASSERT_NE(scene.s->_Hook, nullptr);
+  EXPECT_EQ(referencesOn(scene.s), 4u) << "the scene's, A's, B's and the second observer's";
+  EXPECT_EQ(shapeOf(second, scene.reps, *scene.r), "B(S) C");
+
+  VisSGObserver third(*scene.r);
+  ASSERT_EQ(scene.r->RemoveChild(0), KELRepEditResult::Done);
+  EXPECT_EQ(shapeOf(second, scene.reps, *scene.r), "C");
+  EXPECT_EQ(shapeOf(third, scene.reps, *scene.r), "C");
+  EXPECT_EQ(scene.s->_Hook, nullptr);
+  EXPECT_EQ(referencesOn(scene.s), 3u) << "the scene's, A's and B's";
+  EXPECT_EQ(VisSGOccurrenceTreeTestOnlyAccess::Verify(second), "");
+  EXPECT_EQ(VisSGOccurrenceTreeTestOnlyAccess::Verify(third), "");
+}
+
 constexpr unsigned int kFakeId = 3;
 
 struct FakeFeature : VisSGOccurrenceFeature {

@@ -7,6 +7,7 @@
 
 #include "KELRep.h"
 #include "VisSGObserver.h"
+#include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceTree.h"
 
 namespace {
@@ -108,8 +109,10 @@ std::string VisSGOccurrenceTreeTestOnlyAccess::Verify(const VisSGOccurrenceTree&
 
   // Each record lists its rep's occurrences, is in the rep's hook, and lists
   // its nodes, each once, in the payload list.
-  std::size_t listed = 0, nodes = 0, indexed = 0;
+  std::size_t listed = 0, nodes = 0, indexed = 0, inRooms = 0;
   for (const VisSGShownRep* record : records) {
+    // The first observer of a rep keeps its record in the hook's room.
+    inRooms += record == VisSGOccurrenceHook::Room(*record->_Rep->_Hook);
     std::uint32_t count = 0;
     const VisSGOccurrence* last = nullptr;
     for (const VisSGOccurrence* at = record->_FirstOccurrence; at; at = at->_NextOfRep, ++count) {
@@ -172,8 +175,9 @@ std::string VisSGOccurrenceTreeTestOnlyAccess::Verify(const VisSGOccurrenceTree&
     faults.Add(members.size(), " nodes have members; the payload lists hold ", nodes);
   if (recent && !members.count(recent)) faults.Add("the look-up cache holds a node that is gone");
 
-  if (tree._Records.InUse() != records.size())
-    faults.Add("the record pool lends ", tree._Records.InUse(), " for ", records.size());
+  if (tree._Records.InUse() != records.size() - inRooms)
+    faults.Add("the record pool lends ", tree._Records.InUse(), " for ", records.size(), " less ",
+               inRooms, " in the hooks' rooms");
   if (tree._Occurrences.InUse() != occurrences.size())
     faults.Add("the occurrence pool lends ", tree._Occurrences.InUse(), " for ",
                occurrences.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
 
 #include "KELRep.h"
 #include "VisSGObserver.h"
@@ -153,29 +154,33 @@ VisSGShownRep* VisSGOccurrenceTree::Find(const KELRep& rep) const {
   return nullptr;
 }
 
+// The first observer to show a rep keeps its record in the room of the
+// rep's hook: a look-up then reads the rep, the hook with the record, and
+// the node. Either way the rep has its hook before the entry is attached,
+// so attaching allocates nothing.
 VisSGShownRep& VisSGOccurrenceTree::FindOrCreate(KELRep& rep) {
   if (VisSGShownRep* shown = Find(rep)) return *shown;
-  auto* shown = new (_Records.Acquire())
+  static_assert(alignof(VisSGShownRep) <= alignof(void*), "a hook's room holds a record");
+  static_assert(std::is_trivially_destructible_v<VisSGShownRep>, "the room goes unrun");
+  void* storage =
+      rep._Hook ? _Records.Acquire() : VisSGOccurrenceHook::Make(rep, sizeof(VisSGShownRep));
+  auto* shown = new (storage)
       VisSGShownRep{{nullptr, &_Observer, {nullptr}, nullptr}, &rep, nullptr, nullptr, 0};
   shown->_Entry._Record = shown;
-  try {
-    VisSGOccurrenceHook::Attach(rep, shown->_Entry);
-  } catch (...) {
-    _Records.Release(shown);
-    throw;
-  }
+  VisSGOccurrenceHook::Attach(rep, shown->_Entry);
   rep.AddRef();
   return *shown;
 }
 
 // The rep has no occurrence left here: it leaves its hook and gets its
 // reference back. The rep cannot go with it while a rep above it still
-// holds it; only the root's may be the last.
+// holds it; only the root's may be the last. A record in the hook's room
+// stays there until the hook goes, which may be now.
 void VisSGOccurrenceTree::Drop(VisSGShownRep& shown) noexcept {
   KELRep* rep = shown._Rep;
+  const bool inRoom = &shown == VisSGOccurrenceHook::Room(*rep->_Hook);
   VisSGOccurrenceHook::Detach(*rep, shown._Entry);
-  shown.~VisSGShownRep();
-  _Records.Release(&shown);
+  if (!inRoom) _Records.Release(&shown);
   rep->Release();
 }
 
