@@ -7,7 +7,7 @@
 
 namespace {
 
-enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings, kStrict };
+enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings, kStrict, kHtml };
 
 const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                            {"version", no_argument, nullptr, 'V'},
@@ -16,6 +16,7 @@ const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                            {"stickers", required_argument, nullptr, 't'},
                            {"dot", required_argument, nullptr, 'g'},
                            {"dot-collapse", no_argument, nullptr, kDotCollapse},
+                           {"html", required_argument, nullptr, kHtml},
                            {"depth", required_argument, nullptr, 'd'},
                            {"json", no_argument, nullptr, 'j'},
                            {"trees", no_argument, nullptr, kTrees},
@@ -41,10 +42,17 @@ std::string Conflicts(const DemoOptions& options) {
   if (!options.scene.empty())
     return "this demo was built without the Open Asset Import Library: --scene is not available";
 #endif
+#if !KEL_HAVE_VIEWER
+  if (!options.html.empty())
+    return "this demo was built without the page viewer (it needs npm at configure time): "
+           "--html is not available";
+#endif
   if (!options.stickers.empty() && options.scene.empty())
     return "--stickers gives the stickers of an imported scene: it needs a scene file";
   if (options.json && options.dot == "-")
     return "--json and --dot - both write to standard output; give --dot a file";
+  if ((options.json || options.dot == "-") && options.html == "-")
+    return "--html - writes to standard output, as --json and --dot - do; give --html a file";
   if (options.dotCollapse && options.dot.empty()) return "--dot-collapse needs --dot";
   if (options.trees && !options.json) return "--trees gives the JSON's trees: it needs --json";
   if (!options.timings && !options.json) return "--no-timings shapes the JSON: it needs --json";
@@ -87,6 +95,9 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
         break;
       case kDotCollapse:
         options.dotCollapse = true;
+        break;
+      case kHtml:
+        options.html = optarg;
         break;
       case 'j':
         options.json = true;
@@ -152,6 +163,9 @@ void PrintUsage(std::ostream& out) {
          "                       standard output, with the report on standard error\n"
          "      --dot-collapse   in the Graphviz, fold each subtree without sticker\n"
          "                       feature into one box that counts its nodes\n"
+         "      --html FILE      write one page that opens in a browser: the tree with\n"
+         "                       each node's stack, a legend of stacks, each round\n"
+         "                       (docs/viewer.md)\n"
          "  -j, --json           figures as JSON on standard output, the report on\n"
          "                       standard error\n"
          "      --trees          with --json: every view's nodes, with their stickers\n"

@@ -28,6 +28,11 @@
 #if KEL_HAVE_SCENE_IMPORT
 #include "AssetScene.h"
 #endif
+#if KEL_HAVE_VIEWER
+#include "HtmlPage.h"
+#include "PageData.h"
+#include "ViewerScript.h"
+#endif
 
 namespace {
 
@@ -67,12 +72,25 @@ int Fail(const std::string& error, int reason = 0) {
   return kBadInput;
 }
 
+// The page of the run, tree only: the scene's geometry is not kept.
+std::string Page(const DemoOptions& options, const std::string& name,
+                 const std::vector<DemoRound>& rounds, const RunFigures& figures) {
+#if KEL_HAVE_VIEWER
+  return HtmlPage(name, PageDataJson({name, options.stickers}, rounds, figures), "",
+                  ViewerScript());
+#else
+  (void)options, (void)name, (void)rounds, (void)figures;
+  return "";  // ParseCommandLine refuses --html in this build
+#endif
+}
+
 int Run(const DemoOptions& options, std::ostream& report) {
   // Outputs are opened first: a path that cannot be written fails at once.
-  OutputFile json, dot;
+  OutputFile json, dot, html;
   std::string error;
   if ((options.json && !json.Open("-", error)) ||
-      (!options.dot.empty() && !dot.Open(options.dot, error)))
+      (!options.dot.empty() && !dot.Open(options.dot, error)) ||
+      (!options.html.empty() && !html.Open(options.html, error)))
     return Fail(error);
 
   DemoScene scene;
@@ -81,8 +99,8 @@ int Run(const DemoOptions& options, std::ostream& report) {
   RunFigures figures;
   if (!BuildScene(options, scene, rounds, description, figures, error)) return Fail(error);
   report << "\nScene: " << description << "\n";
-  if (!RunRounds(scene, rounds, TreeShowing{options.depth, options.json && options.trees}, report,
-                 figures))
+  const bool keepTrees = (options.json && options.trees) || !options.html.empty();
+  if (!RunRounds(scene, rounds, TreeShowing{options.depth, keepTrees}, report, figures))
     return kBadInput;
 
   const std::string name = options.scene.empty() ? "the embedded car" : options.scene;
@@ -96,6 +114,11 @@ int Run(const DemoOptions& options, std::ostream& report) {
     WriteDot(graph, figures.finalViews, options.dotCollapse);
     if (!dot.WriteAndClose(graph.str(), error)) return Fail(error, dot.Reason());
     if (options.dot != "-") report << "\nGraphviz written to " << options.dot << "\n";
+  }
+  if (!options.html.empty()) {
+    if (!html.WriteAndClose(Page(options, name, rounds, figures), error))
+      return Fail(error, html.Reason());
+    if (options.html != "-") report << "\nPage written to " << options.html << "\n";
   }
   return kSuccess;
 }
@@ -131,7 +154,7 @@ int main(int argc, char** argv) {
   ProgressLine::Enable(options.verbosity != Verbosity::Quiet);
   const bool verbose = options.verbosity == Verbosity::Verbose;
   // Where standard output carries data, the report goes to standard error.
-  const bool toStandardError = options.json || options.dot == "-";
+  const bool toStandardError = options.json || options.dot == "-" || options.html == "-";
   DescriptorBuffer reportBuffer(toStandardError ? STDERR_FILENO : STDOUT_FILENO);
   std::ostream report(&reportBuffer);
 
