@@ -1,12 +1,17 @@
 // What the host writes from snapshots: columns by display width, the change
-// listing, and the Graphviz layout with folded subtrees.
+// listing, the Graphviz layout with folded subtrees, and the page's parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Base64.h"
 #include "DotWriter.h"
+#include "HtmlPage.h"
+#include "PageData.h"
 #include "SnapshotText.h"
+#include "StickerPath.h"
 #include "TreePrinter.h"
 
 namespace {
@@ -170,6 +175,89 @@ TEST(DotWriter, LaysOutLeftToRightAndFoldsSubtreesWithoutFeature) {
     EXPECT_NE(graph.find("v0n0 -> v0n4;"), std::string::npos);
     EXPECT_NE(graph.find("v0n0 -> v0n5;"), std::string::npos);
     EXPECT_EQ(graph.find("lone\\nKEL3DBagRep\\n+"), std::string::npos);
+  }
+}
+
+TEST(StickerPathName, QuotesWhatWouldNotReadBackAsOneName) {
+  struct Case {
+    const char* name;
+    const char* written;
+  };
+  for (const Case& c :
+       {Case{"wheel", "wheel"}, Case{"nodes[13]", "nodes[13]"}, Case{"front wheel", "front wheel"},
+        Case{"node#3", "node#3"}, Case{"lid/top", "\"lid/top\""}, Case{"a = b", "\"a = b\""},
+        Case{"a #b", "\"a #b\""}, Case{"#b", "\"#b\""}, Case{" wheel", "\" wheel\""},
+        Case{"wheel\t", "\"wheel\t\""}, Case{"say \"hi\"", "\"say \\\"hi\\\"\""},
+        Case{"back\\slash/x", "\"back\\\\slash/x\""}, Case{"", "\"\""}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StickerPathName(c.name), c.written);
+  }
+}
+
+TEST(Base64, EncodesTheVectorsOfItsStandard) {
+  struct Case {
+    std::string bytes;
+    const char* text;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"},
+                        Case{"foob", "Zm9vYg=="}, Case{"fooba", "Zm9vYmE="},
+                        Case{"foobar", "Zm9vYmFy"}, Case{std::string("\xff\0\xfe", 3), "/wD+"}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Base64(c.bytes), c.text);
+  }
+}
+
+TEST(PageDataJson, GivesEachRoundsNodesWithQuotedPathsParentsAndStacks) {
+  HandMadeView first;
+  first.Add(0, -1, "root", true);
+  first.Add(1, 0, "root/x", false).rep = "lid/top";
+  first.Add(2, 1, "root/x/hinge", true).stack = {"hinge-tag", "tag"};
+  HandMadeView second;
+  second.Add(0, -1, "root", true).rep = "</script><b>";
+  RunFigures figures;
+  figures.rounds.resize(2);
+  figures.rounds[0].trees = {first.view};
+  figures.rounds[1].trees = {second.view};
+  const std::vector<DemoRound> rounds = {{"Stickers given", nullptr, {}, nullptr},
+                                         {"Edited", nullptr, {}, nullptr}};
+  const std::string text = PageDataJson({"truck.gltf", "truck.stickers"}, rounds, figures);
+  EXPECT_EQ(text.find('<'), std::string::npos);
+  const nlohmann::json data = nlohmann::json::parse(text);
+  EXPECT_EQ(data["scene"], "truck.gltf");
+  EXPECT_EQ(data["stickers"], "truck.stickers");
+  EXPECT_EQ(data["view"], "main view");
+  ASSERT_EQ(data["rounds"].size(), 2u);
+  EXPECT_EQ(data["rounds"][0]["title"], "Stickers given");
+  const nlohmann::json& nodes = data["rounds"][0]["nodes"];
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[1]["path"], "root/\"lid/top\"");
+  EXPECT_EQ(nodes[1]["name"], "lid/top");
+  EXPECT_EQ(nodes[2]["path"], "root/\"lid/top\"/hinge");
+  EXPECT_EQ(nodes[0]["parent"], -1);
+  EXPECT_EQ(nodes[2]["parent"], 1);
+  EXPECT_EQ(nodes[1]["feature"], false);
+  EXPECT_EQ(nodes[2]["stack"], nlohmann::json({"hinge-tag", "tag"}));
+  EXPECT_EQ(nodes[2]["objects"], nlohmann::json({"tag"}));
+  EXPECT_TRUE(nodes[1]["objects"].is_null());  // no feature, no list
+  EXPECT_EQ(data["rounds"][1]["nodes"][0]["name"], "</script><b>");
+}
+
+TEST(HtmlPage, InlinesDataAndScriptAndTheGlbWhereThereIsOne) {
+  const std::string glb("glTF\0\x02", 6);
+  for (const bool withGlb : {false, true}) {
+    SCOPED_TRACE(withGlb);
+    const std::string page =
+        HtmlPage("a <b> & c", "{\"rounds\":[]}", withGlb ? glb : "", "start();");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<title>a &lt;b&gt; &amp; c"), std::string::npos);
+    EXPECT_NE(
+        page.find("<script type=\"application/json\" id=\"kel-data\">{\"rounds\":[]}</script>"),
+        std::string::npos);
+    EXPECT_EQ(page.find("id=\"kel-glb\">" + Base64(glb) + "</script>") != std::string::npos,
+              withGlb);
+    EXPECT_EQ(page.find("kel-glb") != std::string::npos, withGlb);
+    // The script comes last, after the data it reads.
+    EXPECT_GT(page.find("<script>start();</script>"), page.find("kel-data"));
   }
 }
 
