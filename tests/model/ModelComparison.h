@@ -23,8 +23,16 @@ struct RoadObjects {
   const std::vector<KELBaseUnknown*>& stickers;
 };
 
+// The observer's node for each of the model's nodes (by index), found from
+// the root node by the model node's rep and father: null where there is
+// none, and for the nodes that went.
+std::vector<VisSGOccurrenceNode*> RealNodes(const StickerModel& model, int observerIndex,
+                                            VisSGObserver& observer,
+                                            const std::vector<KELRep*>& reps);
+
 // Compares one observer with the model, one line per difference: its nodes
-// (how many, their fathers, flags and reps), every node's sticker feature
+// (how many, each found by its rep under its father, their fathers, flags
+// and each rep's in the order made), every node's sticker feature
 // (presence, both lists with their nulls, null versus empty, the father
 // link, the stack), and, given the node creations of the last operation,
 // those and its update notifications.

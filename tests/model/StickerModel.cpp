@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-// As many children of the father as node creation looks through.
-constexpr std::size_t kDirectChildrenLooked = 64;
-}  // namespace
+#include "GatheredStickers.h"
 
 StickerModel::StickerModel(const ScenePlan& plan)
     : _StickerCount(plan.stickerCount), _Reps(plan.reps), _HookOrder(plan.reps.size()) {
@@ -13,7 +10,6 @@ StickerModel::StickerModel(const ScenePlan& plan)
     Observer& observer = _Observers.emplace_back();
     observer.createdNodeFlags = observerPlan.createdNodeFlags;
     observer.occurrencesOfRep.resize(_Reps.size());
-    observer.payloads.resize(_Reps.size());
     // Depth first, children in order up to the first null child.
     std::vector<std::pair<int, int>> pending{{observerPlan.root, -1}};
     while (!pending.empty()) {
@@ -29,44 +25,28 @@ StickerModel::StickerModel(const ScenePlan& plan)
       for (auto child = std::make_reverse_iterator(end); child != children.rend(); ++child)
         pending.emplace_back(*child, index);
     }
-    observer.occurrences.front().hasNode = true;
-    observer.payloads[observerPlan.root].push_back(0);
+    observer.nodes.push_back({observerPlan.root, -1, 0, -1, true});
+    observer.nodeWithFather[{observerPlan.root, -1}] = 0;
     for (std::size_t rep = 0; rep < _Reps.size(); ++rep)
       if (!observer.occurrencesOfRep[rep].empty())
         _HookOrder[rep].push_back(static_cast<int>(_Observers.size()) - 1);
   }
 }
 
-std::optional<PlannedList> StickerModel::ObjectOutcome(const StickerPlan& stickers) {
-  if (!stickers.answersObject) return std::nullopt;
-  return stickers.objectStickers;
-}
-
-std::optional<PlannedList> StickerModel::FaceOutcome(const StickerPlan& stickers) {
-  if (!stickers.answersGeometry) return std::nullopt;
-  std::optional<PlannedList> accumulated;
-  for (int face = 0; face < stickers.faceCount; ++face) {
-    if (face >= static_cast<int>(stickers.faces.size()) || !stickers.faces[face]) continue;
-    if (!accumulated) accumulated.emplace();
-    accumulated->insert(accumulated->end(), stickers.faces[face]->begin(),
-                        stickers.faces[face]->end());
-  }
-  return accumulated;
-}
-
 std::vector<int> StickerModel::Nodes(int observer) const {
   std::vector<int> nodes;
-  const std::vector<Occurrence>& occurrences = _Observers[observer].occurrences;
-  for (int index = 0; index < static_cast<int>(occurrences.size()); ++index)
-    if (occurrences[index].hasNode) nodes.push_back(index);
+  const std::vector<Node>& all = _Observers[observer].nodes;
+  for (int index = 0; index < static_cast<int>(all.size()); ++index)
+    if (all[index].alive) nodes.push_back(index);
   return nodes;
 }
 
-int StickerModel::FatherNode(int observer, int occurrence) const {
-  const std::vector<Occurrence>& occurrences = _Observers[observer].occurrences;
-  int ancestor = occurrences[occurrence].parent;
-  while (ancestor >= 0 && !occurrences[ancestor].hasNode) ancestor = occurrences[ancestor].parent;
-  return ancestor;
+std::vector<std::vector<int>> StickerModel::Payloads(int observer) const {
+  std::vector<std::vector<int>> payloads(_Reps.size());
+  const std::vector<Node>& all = _Observers[observer].nodes;
+  for (int index = 0; index < static_cast<int>(all.size()); ++index)
+    if (all[index].alive) payloads[all[index].rep].push_back(index);
+  return payloads;
 }
 
 PlannedList StickerModel::Stack(int feature) const {
@@ -93,7 +73,7 @@ std::vector<int> StickerModel::StickerHolds(bool withFeatures) const {
       for (const std::optional<PlannedList>& face : rep.stickers.faces) count(face);
   }
   for (const Feature& feature : _Features) {
-    if (!withFeatures || feature.occurrence < 0) continue;
+    if (!withFeatures || feature.node < 0) continue;
     count(feature.objectStickers);
     count(feature.faceStickers);
   }
@@ -132,7 +112,7 @@ void StickerModel::Apply(const OperationPlan& operation) {
     }
     case Kind::SetFlags: {
       const std::vector<int> nodes = Nodes(operation.observer);
-      _Observers[operation.observer].occurrences[nodes[operation.node % nodes.size()]].flags =
+      _Observers[operation.observer].nodes[nodes[operation.node % nodes.size()]].flags =
           operation.flags;
       break;
     }
@@ -218,8 +198,8 @@ int visible(const std::vector<int>& children) {
 }  // namespace
 
 // The occurrences unfolded again from the root, each kept where its path
-// survives the edit; the nodes of those that went lose their features from
-// the bottom up, as the platform destroys them.
+// survives the edit; the new ones join the classes that the descent gives
+// them, and the nodes whose class went with the old ones go.
 void StickerModel::Follow(int observerIndex, int father, const std::vector<int>& before,
                           const std::vector<int>& newIndex) {
   Observer& seen = _Observers[observerIndex];
@@ -248,12 +228,7 @@ void StickerModel::Follow(int observerIndex, int father, const std::vector<int>&
     Occurrence& occurrence = fresh.emplace_back();
     occurrence.rep = at.rep;
     occurrence.parent = at.parent;
-    if (at.old >= 0) {
-      occurrence.hasNode = old[at.old].hasNode;
-      occurrence.flags = old[at.old].flags;
-      occurrence.feature = old[at.old].feature;
-      newOf[at.old] = index;
-    }
+    if (at.old >= 0) newOf[at.old] = index;
     oldOf.push_back(at.old);
     freshChildren.emplace_back();
     if (at.parent >= 0) freshChildren[at.parent].push_back(index);
@@ -265,21 +240,14 @@ void StickerModel::Follow(int observerIndex, int father, const std::vector<int>&
     }
   }
 
-  for (int occurrence = static_cast<int>(old.size()) - 1; occurrence >= 0; --occurrence)
-    if (newOf[occurrence] < 0) EraseFeature(observerIndex, occurrence);
-  for (int occurrence = 0; occurrence < static_cast<int>(old.size()); ++occurrence)
-    if (newOf[occurrence] >= 0 && old[occurrence].feature >= 0)
-      _Features[old[occurrence].feature].occurrence = newOf[occurrence];
-
   std::vector<bool> shownBefore(_Reps.size());
   for (std::size_t rep = 0; rep < _Reps.size(); ++rep) {
-    shownBefore[rep] = !seen.occurrencesOfRep[rep].empty();
-    for (std::vector<int>* list : {&seen.occurrencesOfRep[rep], &seen.payloads[rep]}) {
-      std::vector<int> kept;
-      for (int occurrence : *list)
-        if (newOf[occurrence] >= 0) kept.push_back(newOf[occurrence]);
-      *list = kept;
-    }
+    std::vector<int>& list = seen.occurrencesOfRep[rep];
+    shownBefore[rep] = !list.empty();
+    std::vector<int> kept;
+    for (int occurrence : list)
+      if (newOf[occurrence] >= 0) kept.push_back(newOf[occurrence]);
+    list = kept;
   }
   // The new occurrences, below each occurrence of the father in turn.
   const std::vector<int> fathers = seen.occurrencesOfRep[father];
@@ -302,6 +270,7 @@ void StickerModel::Follow(int observerIndex, int father, const std::vector<int>&
     if (!shownBefore[rep] && shown) hook.push_back(observerIndex);
   }
   seen.occurrences = std::move(fresh);
+  DestroyNodesWithoutClass(observerIndex);
 }
 
 // The tie is the one component the road allocates (the shared notifier and
@@ -316,11 +285,11 @@ void StickerModel::NotifyObservers(int rep, int allocationFailureAfter, bool hol
 }
 
 void StickerModel::UpdateFeature(int observer, int rep) {
-  const Observer& seen = _Observers[observer];
   std::vector<int> fathers;
   if (_Fathers != FatherScript::Empty) {
-    for (int occurrence : seen.occurrencesOfRep[rep]) {
-      const int father = FatherNode(observer, occurrence);
+    const Classes classes = Classify(observer);
+    for (int occurrence : _Observers[observer].occurrencesOfRep[rep]) {
+      const int father = classes.father[occurrence];
       if (father >= 0 && std::find(fathers.begin(), fathers.end(), father) == fathers.end())
         fathers.push_back(father);
     }
@@ -334,7 +303,7 @@ void StickerModel::UpdateFeature(int observer, int rep) {
     return;
   }
   for (int father : fathers) {
-    if (father < 0 || (_Observers[observer].occurrences[father].flags & 1u)) continue;
+    if (father < 0 || (_Observers[observer].nodes[father].flags & 1u)) continue;
     Step(observer, rep, father);
   }
 }
@@ -342,17 +311,17 @@ void StickerModel::UpdateFeature(int observer, int rep) {
 void StickerModel::Step(int observer, int rep, int father) {
   int node;
   if (father >= 0) {
-    node = NodeWithFather(_Observers[observer], rep, father);
+    node = NodeWithFather(observer, rep, father);
   } else {
-    const std::vector<int>& payloads = _Observers[observer].payloads[rep];
+    const std::vector<int> payloads = Payloads(observer)[rep];
     if (payloads.empty()) return;
     node = payloads.front();
   }
   ++_Counts.steps;
-  const std::optional<PlannedList> objectStickers = ObjectOutcome(_Reps[rep].stickers);
-  const std::optional<PlannedList> faceStickers = FaceOutcome(_Reps[rep].stickers);
+  const std::optional<PlannedList> objectStickers = GatheredObjectStickers(_Reps[rep].stickers);
+  const std::optional<PlannedList> faceStickers = GatheredFaceStickers(_Reps[rep].stickers);
   const int fatherFeature = father >= 0 ? FeatureAtOrAbove(observer, father) : -1;
-  const int existing = node >= 0 ? _Observers[observer].occurrences[node].feature : -1;
+  const int existing = node >= 0 ? _Observers[observer].nodes[node].feature : -1;
 
   if (objectStickers || faceStickers) {
     if (existing >= 0) {
@@ -375,7 +344,7 @@ void StickerModel::Step(int observer, int rep, int father) {
   const int childrenFather = node >= 0 ? node : father;
   if (node >= 0) {
     _Observers[observer].reached.push_back(node);
-    const unsigned int flags = _Observers[observer].occurrences[node].flags;
+    const unsigned int flags = _Observers[observer].nodes[node].flags;
     if (flags & 1u) {
       _Observers[observer].stops.push_back(node);
       ++_Counts.stopped;
@@ -392,108 +361,86 @@ void StickerModel::Step(int observer, int rep, int father) {
   }
 }
 
-int StickerModel::NodeWithFather(const Observer& observer, int rep, int father) const {
-  const int index = static_cast<int>(&observer - _Observers.data());
-  for (int occurrence : observer.occurrencesOfRep[rep])
-    if (observer.occurrences[occurrence].hasNode && FatherNode(index, occurrence) == father)
-      return occurrence;
-  return -1;
-}
-
-int StickerModel::WithoutNodeUnder(int observer, int father, int rep) const {
+// From the root occurrence down: an occurrence's father node is its
+// parent's node, or its parent's father node where the parent has none, and
+// its node is the one of its rep under that father, if there is one.
+StickerModel::Classes StickerModel::Classify(int observer) const {
   const Observer& seen = _Observers[observer];
-  for (int occurrence : seen.occurrencesOfRep[rep]) {
-    if (seen.occurrences[occurrence].hasNode || FatherNode(observer, occurrence) != father)
-      continue;
-    // One right below the father, if the first few children hold one.
-    if (seen.occurrences[occurrence].parent != father) {
-      const std::vector<int> children = Children(seen, father);
-      if (children.size() <= kDirectChildrenLooked)
-        for (int child : children)
-          if (seen.occurrences[child].rep == rep && !seen.occurrences[child].hasNode) return child;
-    }
-    return occurrence;
+  const std::size_t count = seen.occurrences.size();
+  Classes classes{std::vector<int>(count, -1), std::vector<int>(count, -1)};
+  classes.node[0] = 0;
+  for (std::size_t occurrence = 1; occurrence < count; ++occurrence) {
+    const Occurrence& at = seen.occurrences[occurrence];
+    const int parentNode = classes.node[at.parent];
+    const int father = parentNode >= 0 ? parentNode : classes.father[at.parent];
+    classes.father[occurrence] = father;
+    classes.node[occurrence] = NodeWithFather(observer, at.rep, father);
   }
-  return -1;
+  return classes;
 }
 
+int StickerModel::NodeWithFather(int observer, int rep, int father) const {
+  const std::map<std::pair<int, int>, int>& nodes = _Observers[observer].nodeWithFather;
+  const auto found = nodes.find({rep, father});
+  return found == nodes.end() ? -1 : found->second;
+}
+
+// The new node's class is every occurrence of the rep under `father`; the
+// nodes under `father` whose members all lie below those become its sons.
 int StickerModel::Materialise(int observer, int father, int rep, unsigned int flags) {
   Observer& seen = _Observers[observer];
-  if (NodeWithFather(seen, rep, father) >= 0) return -1;
-  const int occurrence = WithoutNodeUnder(observer, father, rep);
-  if (occurrence < 0) return -1;
-  seen.occurrences[occurrence].hasNode = true;
-  seen.occurrences[occurrence].flags = flags;
-  seen.payloads[rep].push_back(occurrence);
-  KeepUnderFather(observer, father, occurrence);
-  return occurrence;
+  if (NodeWithFather(observer, rep, father) >= 0) return -1;
+  const Classes classes = Classify(observer);
+  const std::size_t count = seen.occurrences.size();
+  std::vector<bool> member(count, false), belowNew(count, false);
+  for (std::size_t occurrence = 1; occurrence < count; ++occurrence) {
+    const Occurrence& at = seen.occurrences[occurrence];
+    member[occurrence] = at.rep == rep && classes.father[occurrence] == father;
+    belowNew[occurrence] = belowNew[at.parent] || member[at.parent];
+  }
+  if (std::find(member.begin(), member.end(), true) == member.end()) return -1;
+  const int made = static_cast<int>(seen.nodes.size());
+  // Sons: every member of theirs lies below a member of the new node.
+  std::vector<bool> moves(seen.nodes.size(), true);
+  std::vector<bool> hasMember(seen.nodes.size(), false);
+  for (std::size_t occurrence = 1; occurrence < count; ++occurrence) {
+    const int node = classes.node[occurrence];
+    if (node < 0 || seen.nodes[node].father != father) continue;
+    hasMember[node] = true;
+    if (!belowNew[occurrence]) moves[node] = false;
+  }
+  seen.nodes.push_back({rep, father, flags, -1, true});
+  seen.nodeWithFather[{rep, father}] = made;
+  for (int son = 0; son < made; ++son) {
+    if (!hasMember[son] || !moves[son]) continue;
+    Node& node = seen.nodes[son];
+    seen.nodeWithFather.erase({node.rep, father});
+    node.father = made;
+    seen.nodeWithFather[{node.rep, made}] = son;
+  }
+  return made;
 }
 
-// A son stays under `father` where its rep has another occurrence there
-// without node: it changes places, with what lies below, with what lies
-// below that one, and the nodes that come below `top` so are sons too.
-void StickerModel::KeepUnderFather(int observer, int father, int top) {
+// Bottom up, as the platform destroys them: a node's sons before it.
+void StickerModel::DestroyNodesWithoutClass(int observer) {
   Observer& seen = _Observers[observer];
-  std::vector<int> sons;
-  for (int below = top + 1; below < static_cast<int>(seen.occurrences.size()); ++below) {
-    if (!seen.occurrences[below].hasNode || !IsBelow(seen, below, top)) continue;
-    int between = seen.occurrences[below].parent;
-    while (between != top && !seen.occurrences[between].hasNode)
-      between = seen.occurrences[between].parent;
-    if (between == top) sons.push_back(below);
+  const Classes classes = Classify(observer);
+  std::vector<bool> hasMember(seen.nodes.size(), false);
+  for (int node : classes.node)
+    if (node >= 0) hasMember[node] = true;
+  std::vector<std::pair<int, int>> going;  // depth, node
+  for (int node = 0; node < static_cast<int>(seen.nodes.size()); ++node) {
+    if (!seen.nodes[node].alive || hasMember[node]) continue;
+    int depth = 0;
+    for (int above = seen.nodes[node].father; above >= 0; above = seen.nodes[above].father) ++depth;
+    going.emplace_back(depth, node);
   }
-  for (int son : sons) {
-    const int other = WithoutNodeUnder(observer, father, seen.occurrences[son].rep);
-    if (other < 0) continue;
-    SwapNodes(seen, son, other);
-    KeepUnderFather(observer, father, son);
+  std::sort(going.rbegin(), going.rend());
+  for (const auto& [depth, node] : going) {
+    EraseFeature(observer, node);
+    seen.nodes[node].alive = false;
+    seen.nodeWithFather.erase({seen.nodes[node].rep, seen.nodes[node].father});
   }
-}
-
-std::vector<int> StickerModel::Children(const Observer& observer, int occurrence) {
-  std::vector<int> children;
-  for (int at = occurrence + 1; at < static_cast<int>(observer.occurrences.size()); ++at)
-    if (observer.occurrences[at].parent == occurrence) children.push_back(at);
-  return children;
-}
-
-bool StickerModel::IsBelow(const Observer& observer, int occurrence, int ancestor) {
-  for (int at = observer.occurrences[occurrence].parent; at >= 0;
-       at = observer.occurrences[at].parent)
-    if (at == ancestor) return true;
-  return false;
-}
-
-// The nodes of `first`'s subtree and of `second`'s, an occurrence of the
-// same rep, change places: features and every record of them follow.
-void StickerModel::SwapNodes(Observer& observer, int first, int second) {
-  Occurrence& one = observer.occurrences[first];
-  Occurrence& other = observer.occurrences[second];
-  if (one.hasNode || other.hasNode) {
-    std::swap(one.hasNode, other.hasNode);
-    std::swap(one.flags, other.flags);
-    std::swap(one.feature, other.feature);
-    for (const int at : {first, second})
-      if (observer.occurrences[at].feature >= 0)
-        _Features[observer.occurrences[at].feature].occurrence = at;
-    const auto swapped = [first, second](int& occurrence) {
-      if (occurrence == first)
-        occurrence = second;
-      else if (occurrence == second)
-        occurrence = first;
-    };
-    std::for_each(observer.payloads[one.rep].begin(), observer.payloads[one.rep].end(), swapped);
-    for (Creation& creation : observer.creations) {
-      swapped(creation.father);
-      swapped(creation.result);
-    }
-    for (std::vector<int>* records : {&observer.notifications, &observer.reached, &observer.stops})
-      std::for_each(records->begin(), records->end(), swapped);
-  }
-  const std::vector<int> firsts = Children(observer, first);
-  const std::vector<int> seconds = Children(observer, second);
-  for (std::size_t index = 0; index < firsts.size(); ++index)
-    SwapNodes(observer, firsts[index], seconds[index]);
 }
 
 int StickerModel::CreateNewNodeForRep(int observer, int father, int rep) {
@@ -506,29 +453,27 @@ int StickerModel::CreateNewNodeForRep(int observer, int father, int rep) {
   return result;
 }
 
-int StickerModel::FeatureAtOrAbove(int observer, int occurrence) const {
-  for (; occurrence >= 0; occurrence = FatherNode(observer, occurrence))
-    if (_Observers[observer].occurrences[occurrence].feature >= 0)
-      return _Observers[observer].occurrences[occurrence].feature;
+int StickerModel::FeatureAtOrAbove(int observer, int node) const {
+  const std::vector<Node>& nodes = _Observers[observer].nodes;
+  for (; node >= 0; node = nodes[node].father)
+    if (nodes[node].feature >= 0) return nodes[node].feature;
   return -1;
 }
 
 // The features linked to the erased one take its father, as if it had never
 // been there.
-void StickerModel::EraseFeature(int observer, int occurrence) {
-  Occurrence& place = _Observers[observer].occurrences[occurrence];
+void StickerModel::EraseFeature(int observer, int node) {
+  Node& place = _Observers[observer].nodes[node];
   const int erased = place.feature;
   if (erased < 0) return;
   place.feature = -1;
-  _Features[erased].occurrence = -1;
+  _Features[erased].node = -1;
   for (Feature& feature : _Features)
-    if (feature.occurrence >= 0 && feature.father == erased)
-      feature.father = _Features[erased].father;
+    if (feature.node >= 0 && feature.father == erased) feature.father = _Features[erased].father;
 }
 
-void StickerModel::Attach(int observer, int occurrence,
-                          const std::optional<PlannedList>& objectStickers,
+void StickerModel::Attach(int observer, int node, const std::optional<PlannedList>& objectStickers,
                           const std::optional<PlannedList>& faceStickers, int father) {
-  _Observers[observer].occurrences[occurrence].feature = static_cast<int>(_Features.size());
-  _Features.push_back({objectStickers, faceStickers, father, occurrence});
+  _Observers[observer].nodes[node].feature = static_cast<int>(_Features.size());
+  _Features.push_back({objectStickers, faceStickers, father, node});
 }

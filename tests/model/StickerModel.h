@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "RoadPlan.h"
@@ -10,54 +12,69 @@
 // outcome that each update must leave, and keeps its own copy of the
 // occurrence trees; it calls nothing of the module or of the platform.
 //
-// Occurrences are the rep tree unfolded from an observer's root, in depth-
-// first order, children in order up to the first null child. An occurrence
-// may carry a node; a node's father is the node of the nearest ancestor
-// occurrence that carries one. The observer's queries follow the order of
-// occurrences: the father nodes of a rep are the distinct fathers of its
-// occurrences, its node under a father is the one occurrence with a node
-// there, and a new node goes, only while the rep has no node there, to an
-// occurrence without node right below the father (among its first 64
-// children), else to the first occurrence without one there. A node made
-// between a node and its father takes it as a son, unless the son's rep has
-// another occurrence there without node: a node stands for every occurrence
-// of its rep under its father, so the son and what lies below it change
-// places with what lies below that occurrence, and the nodes that hung
-// there under the father are taken as sons by the same rule.
+// Occurrences are the rep tree unfolded from an observer's root, one per
+// path, children in order up to the first null child. A node is a (rep,
+// father node) pair and stands for a class of occurrences: those of its rep
+// whose father node is its father. An occurrence's father node is the node
+// of its nearest ancestor occurrence that belongs to a class, so the classes
+// follow from the nodes alone, by a descent from the root occurrence; the
+// model keeps the nodes and works the classes out each time. A rep's father
+// nodes come in the order its occurrences were shown, its nodes in the order
+// they were made. A node is made only where the rep has none under that
+// father and one of its occurrences has that father node; it takes its whole
+// class at once, and the nodes under the same father whose members all lie
+// below its members become its sons, keeping all else. An edit's new
+// occurrences join the classes the descent gives them, and a node goes when
+// its class is empty. platform/scenegraph/VisSGOccurrenceTree.h works an
+// example through.
 class StickerModel {
  public:
   struct Feature {
     std::optional<PlannedList> objectStickers;
     std::optional<PlannedList> faceStickers;
-    int father = -1;      // feature index, or -1
-    int occurrence = -1;  // where it is attached; -1 once erased
+    int father = -1;  // feature index, or -1
+    int node = -1;    // where it is attached; -1 once erased
   };
 
   struct Occurrence {
     int rep = 0;
     int parent = -1;  // occurrence index; -1 at the root
-    bool hasNode = false;
+  };
+
+  // Nodes keep their index from creation on: it is their creation order.
+  struct Node {
+    int rep = 0;
+    int father = -1;  // node index; -1 for the root node
     unsigned int flags = 0;
     int feature = -1;
+    bool alive = true;
   };
 
   struct Creation {
-    int father;  // occurrence of the father node
+    int father;  // node index
     int rep;
-    int result;  // occurrence of the new node, or -1
+    int result;  // the new node, or -1
+  };
+
+  // Each occurrence's father node and node by the descent from the root,
+  // -1 where there is none.
+  struct Classes {
+    std::vector<int> father;
+    std::vector<int> node;
   };
 
   struct Observer {
-    std::vector<Occurrence> occurrences;
+    std::vector<Occurrence> occurrences;  // parents before their children
     // By rep, in the order they were shown: tree order at first; an edit
     // drops those it removes and appends those it adds, below each
     // occurrence of the edited rep in turn, each subtree in tree order.
     std::vector<std::vector<int>> occurrencesOfRep;
-    std::vector<std::vector<int>> payloads;  // by rep, in order of node creation
+    std::vector<Node> nodes;                            // the root node first
+    std::map<std::pair<int, int>, int> nodeWithFather;  // (rep, father) to live node
     unsigned int createdNodeFlags = 0;
     // Of the current operation.
     std::vector<Creation> creations;
-    std::vector<int> notifications;  // occurrences, flag 64 each
+    std::vector<int> notifications;  // nodes, flag 64 each
     std::vector<int> reached;        // nodes that a step found or made
     std::vector<int> stops;          // nodes at which a step stopped for bit 0
   };
@@ -81,21 +98,16 @@ class StickerModel {
   EditOutcome LastEdit() const { return _LastEdit; }
   const std::vector<Feature>& Features() const { return _Features; }
   const Counts& WalkCounts() const { return _Counts; }
-  // The occurrences that carry a node, in tree order: the observer's nodes.
+  // The observer's live nodes, in the order they were made.
   std::vector<int> Nodes(int observer) const;
-  // The occurrence whose node is the father of `occurrence`'s node or
-  // position, or -1.
-  int FatherNode(int observer, int occurrence) const;
+  // By rep, its live nodes in the order they were made: its payloads.
+  std::vector<std::vector<int>> Payloads(int observer) const;
   // What GetStack of the feature must append: its object stickers from last
   // to first, then its father's, up to the root; nulls skipped.
   PlannedList Stack(int feature) const;
   // The references on each sticker that the reps' sources, and the features
   // too if asked, hold, by sticker index.
   std::vector<int> StickerHolds(bool withFeatures) const;
-
-  // What gathering the rep's stickers yields.
-  static std::optional<PlannedList> ObjectOutcome(const StickerPlan& stickers);
-  static std::optional<PlannedList> FaceOutcome(const StickerPlan& stickers);
 
  private:
   void UpdateFeature(int observer, int rep);
@@ -110,18 +122,14 @@ class StickerModel {
   void Follow(int father, const std::vector<int>& before, const std::vector<int>& newIndex);
   void Follow(int observer, int father, const std::vector<int>& before,
               const std::vector<int>& newIndex);
-  int NodeWithFather(const Observer& observer, int rep, int father) const;
-  // The occurrence that a node of `rep` under `father` goes to, or -1.
-  int WithoutNodeUnder(int observer, int father, int rep) const;
+  Classes Classify(int observer) const;
+  int NodeWithFather(int observer, int rep, int father) const;
   int Materialise(int observer, int father, int rep, unsigned int flags);
-  static std::vector<int> Children(const Observer& observer, int occurrence);
-  static bool IsBelow(const Observer& observer, int occurrence, int ancestor);
-  void SwapNodes(Observer& observer, int first, int second);
-  void KeepUnderFather(int observer, int father, int top);
+  void DestroyNodesWithoutClass(int observer);
   int CreateNewNodeForRep(int observer, int father, int rep);
-  int FeatureAtOrAbove(int observer, int occurrence) const;
-  void EraseFeature(int observer, int occurrence);
-  void Attach(int observer, int occurrence, const std::optional<PlannedList>& objectStickers,
+  int FeatureAtOrAbove(int observer, int node) const;
+  void EraseFeature(int observer, int node);
+  void Attach(int observer, int node, const std::optional<PlannedList>& objectStickers,
               const std::optional<PlannedList>& faceStickers, int father);
 
   int _StickerCount;

@@ -115,7 +115,7 @@ const std::vector<OperationPlan> firstWalks = {operation(Kind::Update, 0, 0),
 // First in the file: from a freshly loaded module (ctest runs each test in a
 // process of its own), the first request also builds the tie's meta class
 // and the shared notifier.
-TEST(AllocationFailureSweep, TieCreationGivesAWorkingTieOrNullAndKeepsNothing) {
+TEST(AllocationFailureSweepTest, TieCreationGivesAWorkingTieOrNullAndKeepsNothing) {
   bool notifierMade = false;
   SweepFailurePoints("QueryInterface to tie creation", [&notifierMade](long failing) {
     KELRep* rep = new KEL3DBagRep;
@@ -143,7 +143,7 @@ TEST(AllocationFailureSweep, TieCreationGivesAWorkingTieOrNullAndKeepsNothing) {
 
 // The stand-in's observer, made over a rep tree: it holds every rep it shows
 // and hooks itself into them, all of which a failure must leave undone.
-TEST(AllocationFailureSweep, ObserverConstructionHoldsAndHooksNothingWhenItFails) {
+TEST(AllocationFailureSweepTest, ObserverConstructionHoldsAndHooksNothingWhenItFails) {
   SweepFailurePoints("observer construction", [](long failing) {
     KELRep* leaf = new KEL3DBagRep;
     KELRep* middle = new KEL3DBagRep;
@@ -164,7 +164,7 @@ TEST(AllocationFailureSweep, ObserverConstructionHoldsAndHooksNothingWhenItFails
 }
 
 // The walk and the whole road, next to the reference model.
-TEST(AllocationFailureSweep, RoadOperationsLoseNothingAndStillMatchTheModel) {
+TEST(AllocationFailureSweepTest, RoadOperationsLoseNothingAndStillMatchTheModel) {
   struct Case {
     const char* name;
     std::vector<OperationPlan> before;
@@ -249,7 +249,7 @@ std::vector<std::string> names(KELListPtrKELBaseUnknown* list) {
 }  // namespace
 
 // The feature's and the handler's operations that a caller makes directly.
-TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
+TEST(AllocationFailureSweepTest, FeatureAndHandlerOperationsLoseNothing) {
   using Names = std::vector<std::string>;
   struct Case {
     const char* name;
@@ -340,7 +340,7 @@ TEST(AllocationFailureSweep, FeatureAndHandlerOperationsLoseNothing) {
   }
 }
 
-TEST(AllocationFailureSweep, NotifyObserversThroughAHeldTieLosesNothing) {
+TEST(AllocationFailureSweepTest, NotifyObserversThroughAHeldTieLosesNothing) {
   MakeTheSharedNotifier();
   SweepFailurePoints("NotifyObservers", [](long failing) {
     FeatureScene s;
@@ -420,7 +420,7 @@ struct EditScene {
 
 // An edit of an observed scene either completes in every observer or, when
 // an allocation fails, leaves every observer, rep and reference as it was.
-TEST(AllocationFailureSweep, AFailedEditOfAnObservedSceneChangesNothing) {
+TEST(AllocationFailureSweepTest, AFailedEditOfAnObservedSceneChangesNothing) {
   struct Case {
     const char* name;
     std::function<void(EditScene&)> before;

@@ -61,7 +61,7 @@ KELLong ReferencesOf(KELBaseUnknown* component) {
   return references;
 }
 
-TEST(ModuleLoad, RegistersTheNotifierOnceAndMakesNoTieClass) {
+TEST(KELRbaObserverRegistrationTest, RegistersTheNotifierOnceAndMakesNoTieClass) {
   if (ModuleIsLoaded()) GTEST_SKIP() << "needs a process that has not loaded the module";
   EXPECT_TRUE(KELDictionaryEntries().empty());
   EXPECT_EQ(fct_FindMetaObject("KELRbaStickerNotifier"), nullptr);
@@ -87,7 +87,7 @@ TEST(ModuleLoad, RegistersTheNotifierOnceAndMakesNoTieClass) {
   EXPECT_EQ(KELDictionaryEntries().size(), 1u) << "and registers nothing more";
 }
 
-TEST(ModuleLoad, ALibraryWithoutTheMarkerIsRefused) {
+TEST(KELRbaObserverRegistrationTest, ALibraryWithoutTheMarkerIsRefused) {
   std::string error;
   EXPECT_EQ(KELLoadModule(KEL_PLATFORM_FILE, "KELRbaObserver", error), nullptr);
   EXPECT_NE(error.find("HALVERIN_TOLV_INTERNAL_KELRbaObserver"), std::string::npos) << error;
@@ -98,7 +98,7 @@ TEST(ModuleLoad, ALibraryWithoutTheMarkerIsRefused) {
 // A scene shown in two observers, each with a sticker handler built from
 // the loaded module: an assembly of two sub-assemblies that both use one
 // part, and a custom rep.
-class ModuleRoad : public ::testing::Test {
+class KELRbaObserverRegistrationRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     module = LoadModule();
@@ -168,7 +168,7 @@ class ModuleRoad : public ::testing::Test {
   } views[2];
 };
 
-TEST_F(ModuleRoad, EachRepClassYieldsOneTieThatForwardsToTheRep) {
+TEST_F(KELRbaObserverRegistrationRoadTest, EachRepClassYieldsOneTieThatForwardsToTheRep) {
   for (KELRep* rep : {assembly, part, custom}) {
     SCOPED_TRACE(rep->IsA());
     const KELLong references = ReferencesOf(rep);
@@ -186,7 +186,7 @@ TEST_F(ModuleRoad, EachRepClassYieldsOneTieThatForwardsToTheRep) {
   plain->Release();
 }
 
-TEST_F(ModuleRoad, NotifyObserversRefreshesTheFeaturesInEveryObserver) {
+TEST_F(KELRbaObserverRegistrationRoadTest, NotifyObserversRefreshesTheFeaturesInEveryObserver) {
   CountingSticker* logo = pool.Make("logo");
   CountingSticker* decal = pool.Make("decal");
   CountingSticker* mark = pool.Make("mark");
@@ -223,7 +223,8 @@ TEST_F(ModuleRoad, NotifyObserversRefreshesTheFeaturesInEveryObserver) {
   // TearDown destroys the observers, which erase the remaining features.
 }
 
-TEST_F(ModuleRoad, AfterDlcloseTheModuleStaysAndItsInterfaceIsStillHandedOut) {
+TEST_F(KELRbaObserverRegistrationRoadTest,
+       AfterDlcloseTheModuleStaysAndItsInterfaceIsStillHandedOut) {
   ASSERT_EQ(dlclose(module), 0);
   EXPECT_TRUE(ModuleIsLoaded()) << "the module is never unloaded";
   CountingSticker* logo = pool.Make("logo");

@@ -39,7 +39,7 @@ struct CreationScene {
   VisSGOperationContext context{nullptr};
 };
 
-TEST(StickerHandler, IdentitySizesAndCopy) {
+TEST(KELRbaStickerHandlerTest, IdentitySizesAndCopy) {
   KELRbaStickerHandler handler;
   EXPECT_EQ(handler.GetFeatureId(), 6u);
   EXPECT_EQ(handler.GetMode(), 1u);
@@ -58,7 +58,7 @@ TEST(StickerHandler, IdentitySizesAndCopy) {
 
 // What the rep hands out, what the new feature records, and the calls made
 // on the rep in order.
-TEST(StickerHandler, CreateFeatureRecordsWhatTheRepHandsOut) {
+TEST(KELRbaStickerHandlerTest, CreateFeatureRecordsWhatTheRepHandsOut) {
   using Stickers = std::map<std::string, CountingSticker*>;
   struct Case {
     const char* name;
@@ -167,7 +167,7 @@ TEST(StickerHandler, CreateFeatureRecordsWhatTheRepHandsOut) {
 }
 
 // The face count is preset to 0: a GetFaceCount that writes nothing means no face.
-TEST(StickerHandler, AFaceCountLeftUnwrittenAsksForNoFace) {
+TEST(KELRbaStickerHandlerTest, AFaceCountLeftUnwrittenAsksForNoFace) {
   struct SilentFaceCountRep : StickerRep {
     using StickerRep::StickerRep;
     HRESULT GetFaceCount(int*) override {
@@ -189,7 +189,7 @@ TEST(StickerHandler, AFaceCountLeftUnwrittenAsksForNoFace) {
   rep->Release();
 }
 
-TEST(StickerHandler, BaseTypedCreateFeatureGivesTheSameFeatureOrNull) {
+TEST(KELRbaStickerHandlerTest, BaseTypedCreateFeatureGivesTheSameFeatureOrNull) {
   CreationScene s;
   VisSGOccurrenceFeatureGenericHandler& base = s.scene.handler;
   EXPECT_EQ(base._CreateFeature(s.context, *s.rep, nullptr, true, true), nullptr);
@@ -205,7 +205,7 @@ TEST(StickerHandler, BaseTypedCreateFeatureGivesTheSameFeatureOrNull) {
   s.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(StickerHandler, CreatedFeatureLinksToTheNearestFeatureAtOrAboveTheNode) {
+TEST(KELRbaStickerHandlerTest, CreatedFeatureLinksToTheNearestFeatureAtOrAboveTheNode) {
   CreationScene s;
   s.root->GiveObjectStickers({s.stickers["s2"]});
   s.scene.Update(s.root);  // the root node gets a feature with [s2]
@@ -246,7 +246,7 @@ TEST(StickerHandler, CreatedFeatureLinksToTheNearestFeatureAtOrAboveTheNode) {
   s.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(StickerHandler, EraseFeatureRemovesAndDestroysTheNodesFeatureOnly) {
+TEST(KELRbaStickerHandlerTest, EraseFeatureRemovesAndDestroysTheNodesFeatureOnly) {
   CreationScene s;
   s.rep->GiveObjectStickers({s.stickers["s1"], s.stickers["s1"]});
   s.rep->GiveFaceStickers(0, {s.stickers["f1"]});

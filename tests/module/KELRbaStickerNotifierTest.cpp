@@ -21,7 +21,8 @@
 
 namespace {
 
-TEST(StickerNotifierMetaClass, IsRetrievedWithItsSixValuesAndExtendsTheThreeRepClassesInOrder) {
+TEST(KELRbaStickerNotifierMetaObjectTest,
+     IsRetrievedWithItsSixValuesAndExtendsTheThreeRepClassesInOrder) {
   ASSERT_EQ(fct_FindMetaObject("KELRbaStickerNotifier"), nullptr) << "made on first use only";
   KELMetaClass* meta = KELRbaStickerNotifier::MetaObject();
   ASSERT_NE(meta, nullptr);
@@ -40,7 +41,7 @@ TEST(StickerNotifierMetaClass, IsRetrievedWithItsSixValuesAndExtendsTheThreeRepC
     EXPECT_TRUE(rep->GetExtensions() == std::vector<KELMetaClass*>({meta})) << rep->_ClassName;
 }
 
-TEST(StickerNotifier, AnswersItsClassThroughItsMetaClass) {
+TEST(KELRbaStickerNotifierTest, AnswersItsClassThroughItsMetaClass) {
   KELBaseUnknown* notifier = CreateStickerNotifier();
   ASSERT_NE(notifier, nullptr);
   KELMetaClass* meta = KELRbaStickerNotifier::MetaObject();
@@ -63,7 +64,7 @@ TEST(StickerNotifier, AnswersItsClassThroughItsMetaClass) {
   EXPECT_EQ(notifier->Release(), 0u) << "a new notifier holds its creator's reference only";
 }
 
-TEST(StickerNotifier, CreationWithoutStorageBuildsNothing) {
+TEST(KELRbaStickerNotifierTest, CreationWithoutStorageBuildsNothing) {
   const int alive = KELLiveComponentCount();
   KELScheduleAllocationFailure(0, 1, KELAllocator::Component);
   EXPECT_EQ(CreateStickerNotifier(), nullptr);
@@ -77,7 +78,7 @@ TEST(StickerNotifier, CreationWithoutStorageBuildsNothing) {
 // A rep whose hook lists observers as a case says, and one observer per
 // entry kind, each over a root of its own so that only the hook built here
 // names them.
-class StickerNotifierNotify : public ::testing::Test {
+class KELRbaStickerNotifierNotifyTest : public ::testing::Test {
  protected:
   void TearDown() override {
     rep->_Hook = nullptr;
@@ -120,7 +121,7 @@ class StickerNotifierNotify : public ::testing::Test {
   std::vector<VisSGObserverEntry> entries;
 };
 
-TEST_F(StickerNotifierNotify, CallsEveryEntryInListOrderWithOneRecordNamingFeatureSix) {
+TEST_F(KELRbaStickerNotifierNotifyTest, CallsEveryEntryInListOrderWithOneRecordNamingFeatureSix) {
   List({first.get(), second.get(), first.get()});
   const KELULong repReferences = rep->AddRef();
   rep->Release();
@@ -139,7 +140,7 @@ TEST_F(StickerNotifierNotify, CallsEveryEntryInListOrderWithOneRecordNamingFeatu
   rep->Release();
 }
 
-TEST_F(StickerNotifierNotify, AnEntryWithoutObserverIsSkipped) {
+TEST_F(KELRbaStickerNotifierNotifyTest, AnEntryWithoutObserverIsSkipped) {
   List({first.get(), nullptr, nullptr, second.get(), nullptr});
   Notify(rep);
   ASSERT_EQ(log.size(), 2u);
@@ -147,7 +148,7 @@ TEST_F(StickerNotifierNotify, AnEntryWithoutObserverIsSkipped) {
   EXPECT_EQ(log[1]._Observer, second.get());
 }
 
-TEST_F(StickerNotifierNotify, MakesNoCallWithoutBindingHookOrEntry) {
+TEST_F(KELRbaStickerNotifierNotifyTest, MakesNoCallWithoutBindingHookOrEntry) {
   struct Case {
     const char* name;
     bool bound;
@@ -185,7 +186,7 @@ struct RemovingScript : VisSGObserverScript {
 
 // The removal is refused and counted (taken back here: it is made on
 // purpose); the notifier reaches every observer and nothing changed.
-TEST(StickerNotifier, ARemovalFromInsideFeatureModifiedIsRefused) {
+TEST(KELRbaStickerNotifierTest, ARemovalFromInsideFeatureModifiedIsRefused) {
   const int aliveBefore = KELLiveComponentCount();
   KELBaseUnknown* notifier = CreateStickerNotifier();
   KELRep* rep = new KEL3DBagRep;

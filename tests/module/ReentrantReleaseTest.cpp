@@ -55,7 +55,7 @@ struct CallbackScene {
   Names stackSeen;
 };
 
-TEST(ReentrantRelease, ADestructorCallingBackDuringARefreshFindsEveryFeatureWhole) {
+TEST(ReentrantReleaseTest, ADestructorCallingBackDuringARefreshFindsEveryFeatureWhole) {
   CallbackScene s([](CallbackScene& s) {
     // R's feature is replacing its list: the old one has left it.
     s.stackSeen = s.StackAt(s.nodeA);
@@ -74,7 +74,7 @@ TEST(ReentrantRelease, ADestructorCallingBackDuringARefreshFindsEveryFeatureWhol
   s.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(ReentrantRelease, ADestructorCallingBackWhileAFeatureIsDestroyedFindsItsSonsRelinked) {
+TEST(ReentrantReleaseTest, ADestructorCallingBackWhileAFeatureIsDestroyedFindsItsSonsRelinked) {
   CallbackScene s([](CallbackScene& s) {
     s.stackSeen = s.StackAt(s.nodeA);
     const HeldStickerList objects = MakeStickerList({s.b});

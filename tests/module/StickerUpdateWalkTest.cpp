@@ -19,6 +19,7 @@
 #include "KELRbaStickerFeature.h"
 #include "StickerFeatureAt.h"
 #include "StickerScene.h"
+#include "UnscriptedObserverAnswers.h"
 #include "VisSGOccurrenceHook.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
@@ -70,7 +71,7 @@ struct ChainScene {
   VisSGOccurrenceNode* root;
 };
 
-TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
+TEST(StickerUpdateWalkTest, EachStepActsByTheDecisionTable) {
   enum class Before { NoNode, NodeOnly, NodeWithFeature };
   using Yield = std::function<void(ChainScene&)>;
   const Yield nothing = [](ChainScene&) {};
@@ -159,7 +160,7 @@ TEST(UpdateWalk, EachStepActsByTheDecisionTable) {
   }
 }
 
-TEST(UpdateWalk, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
+TEST(StickerUpdateWalkTest, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
   ChainScene s;
   CountingSticker* oldObject = s.scene.Sticker("o");
   CountingSticker* oldFace = s.scene.Sticker("f");
@@ -195,7 +196,7 @@ TEST(UpdateWalk, AStepGathersObjectStickersFirstAndARefreshSetsThemFirst) {
 // placed, and no longer: a node is created and the feature attached while
 // they still hold their references, and the children's steps run without
 // them.
-TEST(UpdateWalk, TheGatheredListsLastUntilTheFeatureIsPlacedAndNotIntoTheChildren) {
+TEST(StickerUpdateWalkTest, TheGatheredListsLastUntilTheFeatureIsPlacedAndNotIntoTheChildren) {
   ChainScene s;
   s.repA->GiveObjectStickers({s.a1});
   std::vector<std::string> reps;
@@ -242,7 +243,7 @@ void ForEachFailingAllocation(const std::function<void(ChainScene&)>& prepare,
 
 // A refresh whose father feature appears: a failure before the feature's
 // lists are replaced leaves its father link as it was too.
-TEST(UpdateWalk, ARefreshSetsTheFatherLinkAfterTheLists) {
+TEST(StickerUpdateWalkTest, ARefreshSetsTheFatherLinkAfterTheLists) {
   ForEachFailingAllocation(
       [](ChainScene& s) {
         s.repR->GetStickerSource().Clear();
@@ -265,7 +266,7 @@ TEST(UpdateWalk, ARefreshSetsTheFatherLinkAfterTheLists) {
 // A refresh from object stickers to face stickers only: the face list is set
 // before the object list is cleared, so a failure never leaves the feature
 // with neither list.
-TEST(UpdateWalk, AFaceOnlyRefreshClearsTheObjectListLast) {
+TEST(StickerUpdateWalkTest, AFaceOnlyRefreshClearsTheObjectListLast) {
   ForEachFailingAllocation(
       [](ChainScene& s) {
         s.repA->GiveObjectStickers({s.a1});
@@ -302,7 +303,7 @@ struct ScriptedRep : StickerRep {
 // The count is signed and read before each child; no entry at or past it is
 // read. The arrays are exactly as long as the count given first, so that the
 // sanitizer build sees a read past them.
-TEST(UpdateWalk, TheChildrenLoopReadsNoEntryAtOrPastTheCount) {
+TEST(StickerUpdateWalkTest, TheChildrenLoopReadsNoEntryAtOrPastTheCount) {
   struct Case {
     const char* name;
     int count;
@@ -377,7 +378,7 @@ struct SharedScene {
   VisSGOccurrenceNode *root, *p1Node, *p2Node;
 };
 
-TEST(UpdateWalk, ASharedRepIsUpdatedUnderEachFatherInListOrder) {
+TEST(StickerUpdateWalkTest, ASharedRepIsUpdatedUnderEachFatherInListOrder) {
   SharedScene shared;
   ASSERT_NE(shared.p1Node, nullptr);
   ASSERT_NE(shared.p2Node, nullptr);
@@ -399,7 +400,7 @@ TEST(UpdateWalk, ASharedRepIsUpdatedUnderEachFatherInListOrder) {
   shared.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, FatherNodesThatAreNullOrStopDescentAreSkipped) {
+TEST(StickerUpdateWalkTest, FatherNodesThatAreNullOrStopDescentAreSkipped) {
   struct Case {
     const char* name;
     std::function<void(SharedScene&)> arrange;
@@ -442,7 +443,7 @@ TEST(UpdateWalk, FatherNodesThatAreNullOrStopDescentAreSkipped) {
   }
 }
 
-TEST(UpdateWalk, WithoutFatherNodesTheStepRunsOnTheRepsFirstNode) {
+TEST(StickerUpdateWalkTest, WithoutFatherNodesTheStepRunsOnTheRepsFirstNode) {
   SharedScene shared;
   VisSGOccurrenceNode* first = nodeOf(shared.scene, shared.s, shared.p1Node);
   shared.s->GiveObjectStickers({shared.scene.Sticker("s2")});
@@ -456,7 +457,7 @@ TEST(UpdateWalk, WithoutFatherNodesTheStepRunsOnTheRepsFirstNode) {
   shared.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, WithoutFatherNodeHookOrPayloadNothingHappens) {
+TEST(StickerUpdateWalkTest, WithoutFatherNodeHookOrPayloadNothingHappens) {
   SharedScene shared;
   StickerScene& scene = shared.scene;
   StickerRep* apart = shared.Rep("X", "x", {shared.Rep("X1", "x1", {})});
@@ -482,7 +483,7 @@ TEST(UpdateWalk, WithoutFatherNodeHookOrPayloadNothingHappens) {
   scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, AContextWithoutObserverDoesNothing) {
+TEST(StickerUpdateWalkTest, AContextWithoutObserverDoesNothing) {
   SharedScene shared;
   StickerScene& scene = shared.scene;
   scene.log.clear();
@@ -494,7 +495,7 @@ TEST(UpdateWalk, AContextWithoutObserverDoesNothing) {
   scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, BitsZeroAndOneDecideDescentAndNotification) {
+TEST(StickerUpdateWalkTest, BitsZeroAndOneDecideDescentAndNotification) {
   enum class Before { NoNode, NodeOnly, NodeWithFeature };
   constexpr unsigned int both =
       VisSGOccurrenceNode::kDoNotDescend | VisSGOccurrenceNode::kNotifyOnUpdate;
@@ -551,7 +552,7 @@ TEST(UpdateWalk, BitsZeroAndOneDecideDescentAndNotification) {
   }
 }
 
-TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
+TEST(StickerUpdateWalkTest, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   StickerScene scene;
   StickerRep* late = scene.Rep("Late");
   late->GiveObjectStickers({scene.Sticker("late")});
@@ -590,7 +591,7 @@ TEST(UpdateWalk, ANullChildEndsTheChildrenAndTheCountIsReadBeforeEachChild) {
   b->Release();
 }
 
-TEST(UpdateWalk, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFather) {
+TEST(StickerUpdateWalkTest, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFather) {
   ChainScene s;
   s.repA->GiveObjectStickers({s.a1});
   RecordingObserver& observer = s.scene.Observer();
@@ -610,7 +611,7 @@ TEST(UpdateWalk, FailedNodeCreationLeavesNoFeatureAndVisitsTheChildrenUnderTheFa
   s.scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
+TEST(StickerUpdateWalkTest, AFeatureThatTheNewNodeRefusesIsDestroyed) {
   ChainScene s;
   CountingSticker* x = s.scene.Sticker("x");
   StickerRep* holder = s.scene.Rep("H");
@@ -636,7 +637,7 @@ TEST(UpdateWalk, AFeatureThatTheNewNodeRefusesIsDestroyed) {
 
 // Whether the node took the new feature is what it holds afterwards, whatever
 // AddFeature answers.
-TEST(UpdateWalk, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
+TEST(StickerUpdateWalkTest, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
   for (AddFeatureAnswer::Lie lie :
        {AddFeatureAnswer::Lie::TakesButAnswersZero, AddFeatureAnswer::Lie::RefusesButAnswersOne}) {
     const bool takes = lie == AddFeatureAnswer::Lie::TakesButAnswersZero;
@@ -660,7 +661,7 @@ TEST(UpdateWalk, TheNodeHoldingTheFeatureDecidesNotTheAnswerOfAddFeature) {
   }
 }
 
-TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
+TEST(StickerUpdateWalkTest, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
   StickerScene scene;
   StickerRep* child = scene.Rep("W1");
   child->GiveObjectStickers({scene.Sticker("w1")});
@@ -681,7 +682,7 @@ TEST(UpdateWalk, AFeatureForARepWithNeitherNodeNorFatherIsDestroyed) {
   rep->_Hook = nullptr;
 }
 
-TEST(UpdateWalk, FatherLinksFollowRefreshCreationAndErasure) {
+TEST(StickerUpdateWalkTest, FatherLinksFollowRefreshCreationAndErasure) {
   StickerScene scene;
   StickerRep* c = scene.Rep("C");
   StickerRep* b = scene.Rep("B", {c});
@@ -712,7 +713,7 @@ TEST(UpdateWalk, FatherLinksFollowRefreshCreationAndErasure) {
   scene.ExpectReferencesMatchHolders();
 }
 
-TEST(UpdateWalk, TheFatherFeatureArgumentChangesNothing) {
+TEST(StickerUpdateWalkTest, TheFatherFeatureArgumentChangesNothing) {
   ChainScene s;
   s.repA->GiveObjectStickers({s.a1});
   s.scene.Update(s.repR);
@@ -731,7 +732,7 @@ TEST(UpdateWalk, TheFatherFeatureArgumentChangesNothing) {
 }
 
 // The walk recurses once per level: a deep chain must run to its end.
-TEST(UpdateWalk, AChainOfTenThousandRepsIsUpdatedToItsEnd) {
+TEST(StickerUpdateWalkTest, AChainOfTenThousandRepsIsUpdatedToItsEnd) {
   constexpr int kDepth = 10000;
   StickerScene scene;
   CountingSticker* sticker = scene.Sticker("s");
@@ -804,7 +805,7 @@ Placement placementOf(VisSGObserver& observer, std::initializer_list<StickerRep*
 
 Nodes fatherNodesOf(VisSGObserver& observer, KELRep* rep) {
   std::list<VisSGOccurrenceNode*> fathers;
-  observer.VisSGObserver::FindFatherNodes(*rep, fathers);
+  UnscriptedObserverAnswers::FindFatherNodes(observer, *rep, fathers);
   return Nodes(fathers.begin(), fathers.end());
 }
 
@@ -824,7 +825,7 @@ void expectASecondUpdateChangesNothing(StickerScene& scene, RecordingObserver& o
 // without stickers), before and after an edit that shows it a third time
 // there: a second notification of the unchanged rep, or of the root, finds
 // what the first made and makes nothing.
-TEST(UpdateWalk, NotifyingAnUnchangedRepAgainChangesNothing) {
+TEST(StickerUpdateWalkTest, NotifyingAnUnchangedRepAgainChangesNothing) {
   StickerScene scene;
   StickerRep* s = scene.Rep("S");
   s->GiveObjectStickers({scene.Sticker("s")});
@@ -851,7 +852,7 @@ TEST(UpdateWalk, NotifyingAnUnchangedRepAgainChangesNothing) {
 // C is shown below R2 first, then below R, inserted before R2: the walk
 // reaches C below R first, while C's first occurrence without node is the
 // one below R2, which gets a node of its own later in the same walk.
-TEST(UpdateWalk, ARepShownOutOfWalkOrderIsNotMadeTwice) {
+TEST(StickerUpdateWalkTest, ARepShownOutOfWalkOrderIsNotMadeTwice) {
   StickerScene scene;
   StickerRep* c = scene.Rep("C");
   c->GiveObjectStickers({scene.Sticker("c")});
@@ -869,7 +870,7 @@ TEST(UpdateWalk, ARepShownOutOfWalkOrderIsNotMadeTwice) {
 // stickers, A's new node stands for both of A's occurrences: C's node, whose
 // every occurrence lies below them, moves under it with its feature and its
 // son, and D below Q, which lies below no node but F's, gets a node there.
-TEST(UpdateWalk, ANodeWhoseOccurrencesAllComeBelowANewNodeMovesUnderIt) {
+TEST(StickerUpdateWalkTest, ANodeWhoseOccurrencesAllComeBelowANewNodeMovesUnderIt) {
   StickerScene scene;
   StickerRep* d = scene.Rep("D");
   d->GiveObjectStickers({scene.Sticker("d")});
@@ -897,7 +898,7 @@ TEST(UpdateWalk, ANodeWhoseOccurrencesAllComeBelowANewNodeMovesUnderIt) {
 
 // A child added to an observed bag is shown at once: its own notification
 // reaches the observer, and an update of the root gives it its node.
-TEST(UpdateWalk, AChildAddedWhileObservedIsWalked) {
+TEST(StickerUpdateWalkTest, AChildAddedWhileObservedIsWalked) {
   StickerScene scene;
   StickerRep* a = scene.Rep("A");
   StickerRep* root = scene.Rep("R", {a});
@@ -924,7 +925,7 @@ TEST(UpdateWalk, AChildAddedWhileObservedIsWalked) {
 // C [c]. Whichever rep is notified first, C's two occurrences are answered by
 // one node under R2's, the one made first, with its feature; none lies
 // directly under F.
-TEST(UpdateWalk, ARepBelowASharedRepHasOneNodeUnderTheSharedRepsNode) {
+TEST(StickerUpdateWalkTest, ARepBelowASharedRepHasOneNodeUnderTheSharedRepsNode) {
   struct Case {
     const char* name;
     std::vector<const char*> notified;
@@ -968,7 +969,7 @@ TEST(UpdateWalk, ARepBelowASharedRepHasOneNodeUnderTheSharedRepsNode) {
 
 // 0 lists 1 twice; 1 holds 3. After the root, 3 is notified: both of its
 // occurrences lie below 1's node, which answers both of 1's.
-TEST(UpdateWalk, ARepBelowAChildListedTwiceHasOneNodeUnderTheChildsNode) {
+TEST(StickerUpdateWalkTest, ARepBelowAChildListedTwiceHasOneNodeUnderTheChildsNode) {
   StickerScene scene;
   StickerRep* three = scene.Rep("3");
   three->GiveObjectStickers({scene.Sticker("three")});
@@ -990,7 +991,7 @@ TEST(UpdateWalk, ARepBelowAChildListedTwiceHasOneNodeUnderTheChildsNode) {
 // occurrences, the one directly below 2 is the only one below no node but
 // the root's: removing it takes its node, and 5 is left with the node below
 // 3's, which stands for the two occurrences below 3.
-TEST(UpdateWalk, RemovingTheOnlyOccurrenceOutsideARepsNodeLeavesTheNodeBelowIt) {
+TEST(StickerUpdateWalkTest, RemovingTheOnlyOccurrenceOutsideARepsNodeLeavesTheNodeBelowIt) {
   StickerScene scene;
   StickerRep* five = scene.Rep("5");
   five->GiveObjectStickers({scene.Sticker("five")});
@@ -1013,7 +1014,7 @@ TEST(UpdateWalk, RemovingTheOnlyOccurrenceOutsideARepsNodeLeavesTheNodeBelowIt) 
 // F lists A [a] twice; A holds C [c]. A's node stands for both occurrences:
 // removing one leaves it, its son and their features; removing the other
 // destroys them, and their features give their references back.
-TEST(UpdateWalk, ANodeAndItsFeatureLastUntilTheLastOccurrenceTheyStandForGoes) {
+TEST(StickerUpdateWalkTest, ANodeAndItsFeatureLastUntilTheLastOccurrenceTheyStandForGoes) {
   StickerScene scene;
   CountingSticker* aSticker = scene.Sticker("a");
   CountingSticker* cSticker = scene.Sticker("c");

@@ -58,7 +58,7 @@ const KELLiveTie* LiveTieOf(KELBaseUnknown* object) {
 #define REQUIRE_FRESH_MODULE() \
   if (!TieMetaClasses().empty()) GTEST_SKIP() << "needs a freshly loaded module"
 
-TEST(TieRegistration, LoadingMadeOneEntryWithTheFiveValues) {
+TEST(KELRbaObserverRegistrationTest, LoadingMadeOneEntryWithTheFiveValues) {
   REQUIRE_FRESH_MODULE();
   ASSERT_EQ(KELDictionaryEntries().size(), 1u);
   const KELDictionaryEntry& entry = KELDictionaryEntries()[0];
@@ -72,7 +72,8 @@ TEST(TieRegistration, LoadingMadeOneEntryWithTheFiveValues) {
   EXPECT_TRUE(TieMetaClasses().empty()) << "the tie's meta class is not made at load";
 }
 
-TEST(TieMetaClass, IsMadeOnceWithTheInterfacesIdentityAndTheNotifierBehind) {
+TEST(TIEKELIRbaObserverNotifierKELRbaStickerNotifierMetaObjectTest,
+     IsMadeOnceWithTheInterfacesIdentityAndTheNotifierBehind) {
   KELMetaClass* meta = Tie::MetaObject();
   ASSERT_NE(meta, nullptr);
   EXPECT_EQ(Tie::MetaObject(), meta);
@@ -85,7 +86,8 @@ TEST(TieMetaClass, IsMadeOnceWithTheInterfacesIdentityAndTheNotifierBehind) {
   EXPECT_NE(fct_FindMetaObject("KELIRbaObserverNotifier"), meta) << "not registered by name";
 }
 
-TEST(TieMetaClass, WithoutStorageIsNullAndTheNextCallTriesAgain) {
+TEST(TIEKELIRbaObserverNotifierKELRbaStickerNotifierMetaObjectTest,
+     WithoutStorageIsNullAndTheNextCallTriesAgain) {
   REQUIRE_FRESH_MODULE();
   KELScheduleAllocationFailure(0, 1, KELAllocator::MetaClass);
   EXPECT_EQ(Tie::MetaObject(), nullptr);
@@ -95,14 +97,14 @@ TEST(TieMetaClass, WithoutStorageIsNullAndTheNextCallTriesAgain) {
   EXPECT_TRUE(TieMetaClasses() == std::vector<KELMetaClass*>({meta}));
 }
 
-TEST(TieMarker, AnswersOneOnEveryCall) {
+TEST(KELRbaObserverMarkerTest, AnswersOneOnEveryCall) {
   EXPECT_EQ(HALVERIN_TOLV_INTERNAL_KELRbaObserver(), 1);
   EXPECT_EQ(HALVERIN_TOLV_INTERNAL_KELRbaObserver(), 1);
 }
 
 // Reps to build ties for; at the end every reference on them is back and no
 // tie is left.
-class TieTest : public ::testing::Test {
+class TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest : public ::testing::Test {
  protected:
   void TearDown() override {
     KELCancelAllocationFailure();
@@ -129,7 +131,8 @@ class TieTest : public ::testing::Test {
   StickerPool pool;
 };
 
-TEST_F(TieTest, ConstructionHandsTheRuntimeTheTieTheRepAndTheNotifiersDescription) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       ConstructionHandsTheRuntimeTheTieTheRepAndTheNotifiersDescription) {
   KELRep* rep = MakeRep();
   CountingSticker* second = pool.Make("second");
   KELBaseUnknown* tie = CreateTie(rep, second);
@@ -153,7 +156,8 @@ TEST_F(TieTest, ConstructionHandsTheRuntimeTheTieTheRepAndTheNotifiersDescriptio
   tie->Release();
 }
 
-TEST_F(TieTest, TheFirstTieMakesTheSharedNotifierAndLaterTiesPassItOn) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       TheFirstTieMakesTheSharedNotifierAndLaterTiesPassItOn) {
   REQUIRE_FRESH_MODULE();
   MakeRep();
   MakeRep();
@@ -170,7 +174,8 @@ TEST_F(TieTest, TheFirstTieMakesTheSharedNotifierAndLaterTiesPassItOn) {
   second->Release();
 }
 
-TEST_F(TieTest, WhenTheNotifierCannotBeMadeNoTieIsGivenNothingIsKeptAndTheNextRequestTriesAgain) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       WhenTheNotifierCannotBeMadeNoTieIsGivenNothingIsKeptAndTheNextRequestTriesAgain) {
   REQUIRE_FRESH_MODULE();
   Tie::MetaObject();
   KELRep* rep = MakeRep();
@@ -187,7 +192,8 @@ TEST_F(TieTest, WhenTheNotifierCannotBeMadeNoTieIsGivenNothingIsKeptAndTheNextRe
   tie->Release();
 }
 
-TEST_F(TieTest, ALiveTieIsReturnedAsItIsWithTheCallersReferenceAndNothingIsBuilt) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       ALiveTieIsReturnedAsItIsWithTheCallersReferenceAndNothingIsBuilt) {
   KELRep* rep = MakeRep();
   KELBaseUnknown* tie = CreateTie(rep);
   const int alive = KELLiveComponentCount();
@@ -214,7 +220,8 @@ TEST_F(TieTest, ALiveTieIsReturnedAsItIsWithTheCallersReferenceAndNothingIsBuilt
   tie->Release();
 }
 
-TEST_F(TieTest, ReleaseAnswersTheRuntimesCountAlsoWhenItDestroysTheTie) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       ReleaseAnswersTheRuntimesCountAlsoWhenItDestroysTheTie) {
   KELRep* rep = MakeRep();
   KELBaseUnknown* tie = CreateTie(rep);
   EXPECT_EQ(tie->AddRef(), 2u);
@@ -229,7 +236,8 @@ TEST_F(TieTest, ReleaseAnswersTheRuntimesCountAlsoWhenItDestroysTheTie) {
   again->Release();
 }
 
-TEST_F(TieTest, WithoutStorageForTheFirstTieNotEvenItsMetaClassIsMade) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       WithoutStorageForTheFirstTieNotEvenItsMetaClassIsMade) {
   REQUIRE_FRESH_MODULE();
   KELRep* rep = MakeRep();
   KELScheduleAllocationFailure(0, 1, KELAllocator::Component);
@@ -239,7 +247,8 @@ TEST_F(TieTest, WithoutStorageForTheFirstTieNotEvenItsMetaClassIsMade) {
   EXPECT_EQ(Members::References(rep), 1);
 }
 
-TEST_F(TieTest, WithoutStorageNothingIsBuiltAndNothingChanges) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       WithoutStorageNothingIsBuiltAndNothingChanges) {
   Tie::MetaObject();
   KELRep* rep = MakeRep();
   const int alive = KELLiveComponentCount();
@@ -256,7 +265,8 @@ TEST_F(TieTest, WithoutStorageNothingIsBuiltAndNothingChanges) {
 
 // Without its meta class a tie could do nothing sound: the creation function
 // then builds nothing.
-TEST_F(TieTest, WithoutItsMetaClassNoTieIsBuiltAndTheNextRequestSucceeds) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       WithoutItsMetaClassNoTieIsBuiltAndTheNextRequestSucceeds) {
   REQUIRE_FRESH_MODULE();
   KELRep* rep = MakeRep();
   const int alive = KELLiveComponentCount();
@@ -299,7 +309,8 @@ TEST_F(TieTest, WithoutItsMetaClassNoTieIsBuiltAndTheNextRequestSucceeds) {
   std::_Exit(status);  // leaves the leak check to the counts above
 }
 
-TEST(TieCreation, EachFailedAllocationGivesNullKeepsNothingAndThrowsNothing) {
+TEST(CreateTIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+     EachFailedAllocationGivesNullKeepsNothingAndThrowsNothing) {
   REQUIRE_FRESH_MODULE();
   GTEST_FLAG_SET(death_test_style, "fast");  // the child starts from this state
   int status = 0;
@@ -316,7 +327,8 @@ TEST(TieCreation, EachFailedAllocationGivesNullKeepsNothingAndThrowsNothing) {
   EXPECT_GT(failing, 3) << "the tie, its meta class, its book entry and the notifier";
 }
 
-TEST_F(TieTest, QueryAnswersTheInterfaceWithTheTieAndTheRestWithTheRep) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest,
+       QueryAnswersTheInterfaceWithTheTieAndTheRestWithTheRep) {
   KELRep* rep = MakeRep();
   KELBaseUnknown* tie = CreateTie(rep);
   struct Case {
@@ -345,7 +357,8 @@ TEST_F(TieTest, QueryAnswersTheInterfaceWithTheTieAndTheRestWithTheRep) {
 }
 
 // A rep shown in two observers, for calls forwarded through its tie.
-class TieForwardTest : public TieTest {
+class TIEKELIRbaObserverNotifierKELRbaStickerNotifierForwardTest
+    : public TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest {
  protected:
   void SetUp() override {
     rep = MakeRep();
@@ -358,7 +371,7 @@ class TieForwardTest : public TieTest {
     first.reset();
     second.reset();
     tie->Release();
-    TieTest::TearDown();
+    TIEKELIRbaObserverNotifierKELRbaStickerNotifierTest::TearDown();
   }
 
   KELRep* rep = nullptr;
@@ -368,7 +381,8 @@ class TieForwardTest : public TieTest {
   std::unique_ptr<FeatureModifiedRecorder> first, second;
 };
 
-TEST_F(TieForwardTest, ReachesEveryObserverWithTheNotifierBoundToTheRepAndThenUnbindsIt) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierForwardTest,
+       ReachesEveryObserverWithTheNotifierBoundToTheRepAndThenUnbindsIt) {
   ASSERT_NE(notifier, nullptr);
   tie->NotifyObservers();
   ASSERT_EQ(log.size(), 2u);
@@ -382,7 +396,8 @@ TEST_F(TieForwardTest, ReachesEveryObserverWithTheNotifierBoundToTheRepAndThenUn
   EXPECT_EQ(notifier->GetImpl(0), nullptr) << "the binding is undone";
 }
 
-TEST_F(TieForwardTest, RestoresTheEnclosingBindingAlsoWhenThereIsNothingToNotify) {
+TEST_F(TIEKELIRbaObserverNotifierKELRbaStickerNotifierForwardTest,
+       RestoresTheEnclosingBindingAlsoWhenThereIsNothingToNotify) {
   struct Case {
     const char* name;
     bool observed;

@@ -6,7 +6,7 @@
 
 namespace {
 
-class PlatformQueryInterface : public ::testing::Test {
+class KELBaseUnknownTest : public ::testing::Test {
  protected:
   void TearDown() override {
     for (Component* component : {widget, special, gadget}) {
@@ -23,7 +23,7 @@ class PlatformQueryInterface : public ::testing::Test {
   Component* gadget = new Component("gadget", &GadgetMeta);
 };
 
-TEST_F(PlatformQueryInterface, AnExtendedClassOrItsSubclassGetsTheEntryWithOneReference) {
+TEST_F(KELBaseUnknownTest, AnExtendedClassOrItsSubclassGetsTheEntryWithOneReference) {
   creationLog.answer = answer;
   for (Component* object : {widget, special}) {
     SCOPED_TRACE(object->Name());
@@ -40,7 +40,7 @@ TEST_F(PlatformQueryInterface, AnExtendedClassOrItsSubclassGetsTheEntryWithOneRe
   }
 }
 
-TEST_F(PlatformQueryInterface, NoEntryOrNoInterfaceAnswersNoInterfaceWithANullOut) {
+TEST_F(KELBaseUnknownTest, NoEntryOrNoInterfaceAnswersNoInterfaceWithANullOut) {
   creationLog.answer = answer;
   struct Case {
     const char* name;
@@ -67,7 +67,7 @@ TEST_F(PlatformQueryInterface, NoEntryOrNoInterfaceAnswersNoInterfaceWithANullOu
   EXPECT_EQ(creationLog.calls.size(), 1u);
 }
 
-TEST_F(PlatformQueryInterface, IUnknownIsTheObjectItself) {
+TEST_F(KELBaseUnknownTest, IUnknownIsTheObjectItself) {
   void* out = nullptr;
   EXPECT_EQ(widget->QueryInterface(IID_IUnknown, &out), S_OK);
   EXPECT_EQ(out, widget);

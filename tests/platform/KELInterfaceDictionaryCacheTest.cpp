@@ -34,7 +34,7 @@ KELBaseUnknown* CreateLate(KELBaseUnknown*, KELBaseUnknown*) {
   return answer;
 }
 
-TEST(PlatformDictionary, AnInterfaceNoEntryProvidedIsAnsweredOnceAnEntryProvidesIt) {
+TEST(KELInterfaceDictionaryTest, AnInterfaceNoEntryProvidedIsAnsweredOnceAnEntryProvidesIt) {
   StickerPool pool;
   answer = pool.Make("answer");
   Host* host = new Host;
@@ -85,7 +85,7 @@ void* Asked(KELRep& rep, const GUID& iid, void* preset, HRESULT expected) {
 // A rep says "no such interface" itself while no entry provides it; an entry
 // made later for an extension of the rep's class is found from then on, the
 // rep's own stickers still come first, and other reps still answer no.
-TEST(PlatformDictionary, ARepsRenderingInterfaceComesFromAnEntryMadeAfterItsFirstNo) {
+TEST(KELInterfaceDictionaryTest, ARepsRenderingInterfaceComesFromAnEntryMadeAfterItsFirstNo) {
   StickerPool pool;
   answer = pool.Make("late object");
   LateRep* rep = new LateRep;

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(PlatformDictionary, RecordsTheEntryAsGiven) {
+TEST(KELInterfaceDictionaryTest, RecordsTheEntryAsGiven) {
   ASSERT_EQ(KELDictionaryEntries().size(), 1u);
   const KELDictionaryEntry& entry = KELDictionaryEntries()[0];
   EXPECT_EQ(entry._Implementation, ExtensionMeta());

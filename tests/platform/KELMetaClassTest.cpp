@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(PlatformMetaClass, ExtensionsAreIndexedOnTheExtendedClassInOrderAndNullIsIgnored) {
+TEST(KELMetaClassTest, ExtensionsAreIndexedOnTheExtendedClassInOrderAndNullIsIgnored) {
   KELMetaClass* extended =
       fct_RetrieveMetaObject("TestExtended", KELTypeOfClass_Component, nullptr, nullptr, "Test", 8);
   KELMetaClass* first = fct_RetrieveMetaObject("TestFirstExtension", KELTypeOfClass_Extension,
@@ -23,7 +23,7 @@ TEST(PlatformMetaClass, ExtensionsAreIndexedOnTheExtendedClassInOrderAndNullIsIg
   EXPECT_FALSE(extended->IsExtensionOf(first));
 }
 
-TEST(PlatformMetaClass, AClassWithAFixedIdentifierKeepsItAndIsFoundByName) {
+TEST(KELMetaClassTest, AClassWithAFixedIdentifierKeepsItAndIsFoundByName) {
   KELMetaClass* meta = InterfaceMeta();
   EXPECT_EQ(meta->_ClassId, &IID_TestInterface);
   EXPECT_EQ(fct_FindMetaObject("TestInterface"), meta);

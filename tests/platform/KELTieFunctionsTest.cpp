@@ -9,7 +9,7 @@
 namespace {
 
 // The tie functions, driven with plain components in the tie's place.
-class PlatformTieFunctions : public ::testing::Test {
+class KELTieFunctionsTest : public ::testing::Test {
  protected:
   // What the extension factory makes: `madeExtension`, null when it cannot.
   static KELBaseUnknown* MakeExtension() {
@@ -53,11 +53,11 @@ class PlatformTieFunctions : public ::testing::Test {
   CountingSticker* extension = pool.Make("extension");
   Slots tieSlots[2];  // of `tie` and `otherTie`
 };
-int PlatformTieFunctions::made = 0;
-KELBaseUnknown* PlatformTieFunctions::madeExtension = nullptr;
-unsigned long PlatformTieFunctions::testsMade = 0;
+int KELTieFunctionsTest::made = 0;
+KELBaseUnknown* KELTieFunctionsTest::madeExtension = nullptr;
+unsigned long KELTieFunctionsTest::testsMade = 0;
 
-TEST_F(PlatformTieFunctions, ConstructBooksTheTieHoldsTheObjectAndMakesTheExtensionOnce) {
+TEST_F(KELTieFunctionsTest, ConstructBooksTheTieHoldsTheObjectAndMakesTheExtensionOnce) {
   EXPECT_EQ(Construct(tie, object, nullptr), extension) << "none shared yet: made";
   EXPECT_EQ(made, 1);
   EXPECT_EQ(tieSlots[0].object, object);
@@ -84,7 +84,7 @@ TEST_F(PlatformTieFunctions, ConstructBooksTheTieHoldsTheObjectAndMakesTheExtens
   EXPECT_EQ(KELLiveTieCount(), 0);
 }
 
-TEST_F(PlatformTieFunctions, AnExtensionThatCannotBeMadeIsTriedAgainByTheNextTie) {
+TEST_F(KELTieFunctionsTest, AnExtensionThatCannotBeMadeIsTriedAgainByTheNextTie) {
   madeExtension = nullptr;
   EXPECT_EQ(Construct(tie, object, nullptr), nullptr);
   madeExtension = extension;
@@ -94,7 +94,7 @@ TEST_F(PlatformTieFunctions, AnExtensionThatCannotBeMadeIsTriedAgainByTheNextTie
   Tie_Destruct(otherTie, &tieSlots[1].object, KELTypeOfClass_Tie, 0);
 }
 
-TEST_F(PlatformTieFunctions, LinkFindsTheTieOfThatObjectAndInterfaceWithANewReference) {
+TEST_F(KELTieFunctionsTest, LinkFindsTheTieOfThatObjectAndInterfaceWithANewReference) {
   Construct(tie, object, nullptr);
   EXPECT_EQ(Tie_Link(object, nullptr, IID_TestInterface), tie);
   EXPECT_EQ(pool.Extra(tie), 1);
@@ -109,7 +109,7 @@ TEST_F(PlatformTieFunctions, LinkFindsTheTieOfThatObjectAndInterfaceWithANewRefe
   EXPECT_EQ(pool.Extra(object), 0) << "the object's reference is dropped";
 }
 
-TEST_F(PlatformTieFunctions, DestructOnlyTakesOffItsOwnTie) {
+TEST_F(KELTieFunctionsTest, DestructOnlyTakesOffItsOwnTie) {
   Construct(tie, object, nullptr);
   Construct(otherTie, otherObject, nullptr);
   Tie_Destruct(otherTie, &tieSlots[1].object, KELTypeOfClass_Tie, 0);
@@ -118,7 +118,7 @@ TEST_F(PlatformTieFunctions, DestructOnlyTakesOffItsOwnTie) {
   Tie_Destruct(tie, &tieSlots[0].object, KELTypeOfClass_Tie, 0);
 }
 
-TEST_F(PlatformTieFunctions, ReleaseSetsTheFlagOnlyWhenTheLastReferenceGoes) {
+TEST_F(KELTieFunctionsTest, ReleaseSetsTheFlagOnlyWhenTheLastReferenceGoes) {
   KELLong count = 1;
   EXPECT_EQ(Tie_AddRef(object, KELTypeOfClass_Tie, &count), 2u);
   int destroy = 0;
@@ -131,7 +131,7 @@ TEST_F(PlatformTieFunctions, ReleaseSetsTheFlagOnlyWhenTheLastReferenceGoes) {
   EXPECT_EQ(pool.Extra(object), 0);
 }
 
-TEST_F(PlatformTieFunctions, QueryAnswersTheTiesInterfaceAndIUnknownAndAsksTheObjectForTheRest) {
+TEST_F(KELTieFunctionsTest, QueryAnswersTheTiesInterfaceAndIUnknownAndAsksTheObjectForTheRest) {
   struct Case {
     const char* name;
     const GUID* iid;

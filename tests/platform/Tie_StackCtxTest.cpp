@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(PlatformStackContext, BindsForItsLifeAndRestoresNestedBindingsInOrder) {
+TEST(Tie_StackCtxTest, BindsForItsLifeAndRestoresNestedBindingsInOrder) {
   StickerPool pool;
   CountingSticker* extension = pool.Make("extension");
   CountingSticker* outer = pool.Make("outer");
@@ -35,7 +35,7 @@ TEST(PlatformStackContext, BindsForItsLifeAndRestoresNestedBindingsInOrder) {
   EXPECT_EQ(pool.Extra(outer), 0) << "a binding holds no reference";
 }
 
-TEST(PlatformStackContext, WithNoExtensionRunFillsBothMembersAndChangesNothing) {
+TEST(Tie_StackCtxTest, WithNoExtensionRunFillsBothMembersAndChangesNothing) {
   StickerPool pool;
   CountingSticker* object = pool.Make("object");
   Tie_StackCtx call;

@@ -35,7 +35,7 @@ struct ThreeObservers {
   VisSGObserver first, second, third;
 };
 
-TEST(OccurrenceHook, IsMadeByTheFirstEntryAndGoesWithTheLast) {
+TEST(VisSGOccurrenceHookTest, IsMadeByTheFirstEntryAndGoesWithTheLast) {
   ThreeObservers scene;
   VisSGObserverEntry a{nullptr, &scene.first}, b{nullptr, &scene.second}, c{nullptr, &scene.third};
   ASSERT_EQ(scene.rep->_Hook, nullptr);
@@ -66,7 +66,7 @@ TEST(OccurrenceHook, IsMadeByTheFirstEntryAndGoesWithTheLast) {
   EXPECT_EQ(scene.references(), 1u);
 }
 
-TEST(OccurrenceHook, AHookThatCannotBeMadeLeavesTheRepWithout) {
+TEST(VisSGOccurrenceHookTest, AHookThatCannotBeMadeLeavesTheRepWithout) {
   ThreeObservers scene;
   VisSGObserverEntry entry{nullptr, &scene.first};
   {

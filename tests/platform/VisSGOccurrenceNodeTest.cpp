@@ -8,7 +8,7 @@ struct PlainFeature : VisSGOccurrenceFeature {
   explicit PlainFeature(unsigned int id) : VisSGOccurrenceFeature(id) {}
 };
 
-TEST(PlatformNode, HoldsOneFeaturePerKindInAnyOrder) {
+TEST(VisSGOccurrenceNodeTest, HoldsOneFeaturePerKindInAnyOrder) {
   PlainFeature f0(0), f6(6), f9(9), f31(31), another6(6);
   VisSGOccurrenceNode node;
   for (PlainFeature* f : {&f9, &f0, &f31, &f6}) EXPECT_EQ(node.AddFeature(f), 1);
@@ -28,7 +28,7 @@ TEST(PlatformNode, HoldsOneFeaturePerKindInAnyOrder) {
   EXPECT_EQ(node.GetFeatureMask(), 0u);
 }
 
-TEST(PlatformNode, StartsDetachedWithNoFlags) {
+TEST(VisSGOccurrenceNodeTest, StartsDetachedWithNoFlags) {
   VisSGOccurrenceNode root;
   VisSGOccurrenceNode child(&root);
   EXPECT_EQ(root._Parent, nullptr);

@@ -63,16 +63,16 @@ OperationPlan update(int rep, FatherScript fathers = FatherScript::Tree) {
 // The feature on the rep's first node in observer 0, or null.
 const StickerModel::Feature* featureOf(const StickerModel& model, int rep) {
   const StickerModel::Observer& observer = model.Observers()[0];
-  for (int occurrence : observer.payloads[rep])
-    if (observer.occurrences[occurrence].feature >= 0)
-      return &model.Features()[observer.occurrences[occurrence].feature];
+  const std::vector<int> nodes = model.Payloads(0)[rep];
+  for (int node : nodes)
+    if (observer.nodes[node].feature >= 0) return &model.Features()[observer.nodes[node].feature];
   return nullptr;
 }
 
 int featureCount(const StickerModel& model) {
   int count = 0;
-  for (const StickerModel::Occurrence& occurrence : model.Observers()[0].occurrences)
-    count += occurrence.feature >= 0;
+  for (const StickerModel::Node& node : model.Observers()[0].nodes)
+    count += node.alive && node.feature >= 0;
   return count;
 }
 

@@ -18,6 +18,7 @@
 #include "ModelComparison.h"
 #include "ObserverInvariants.h"
 #include "ReentrantSticker.h"
+#include "RepTreeChecks.h"
 #include "StickerFeatureAt.h"
 #include "VisSGOccurrenceNode.h"
 #include "VisSGOperationContext.h"
@@ -109,7 +110,10 @@ RoadDriver::RoadDriver(const ScenePlan& plan) : _Plan(plan), _Model(plan) {
                                              [this, sticker] { StickerDestroyed(sticker); }));
   _Dropped.assign(_Stickers.size(), false);
   _Dead.assign(_Stickers.size(), false);
-  for (const RepPlan& rep : plan.reps) _Reps.push_back(newRep(rep.repClass));
+  for (std::size_t rep = 0; rep < plan.reps.size(); ++rep) {
+    _Reps.push_back(newRep(plan.reps[rep].repClass));
+    _RepIndex[_Reps.back()] = static_cast<int>(rep);
+  }
   for (std::size_t rep = 0; rep < plan.reps.size(); ++rep) {
     for (int child : plan.reps[rep].children)
       _Reps[rep]->AddChild(child < 0 ? nullptr : _Reps[child]);
@@ -235,7 +239,7 @@ std::vector<std::string> RoadDriver::Conclude(const OperationPlan& operation,
     if (!observer.stops.empty()) _NearestFathers = false;
   if (operation.fathers == FatherScript::Empty) _NearestFathers = false;
   if (!SharesNoRep()) _NearestFathers = false;
-  return Check(before, sameCalls && !_NestedUpdates);
+  return Check(operation, before, sameCalls && !_NestedUpdates);
 }
 
 void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
@@ -244,8 +248,20 @@ void RoadDriver::Run(const OperationPlan& operation, long failingAllocation) {
   RecordingObserver& observer = *_Observers[operation.observer];
   VisSGOccurrenceUpdateContext context;
   context._Observer = &observer;
-  const std::vector<VisSGOccurrenceNode*> nodes = observer.GetNodes();
-  VisSGOccurrenceNode& node = *nodes[operation.node % nodes.size()];
+  // The node that the model picks, found as the model finds it, for the
+  // operations on a node (a failed walk may have made nodes since).
+  VisSGOccurrenceNode* picked = observer.GetRootNode();
+  if (operation.kind == Kind::Erase || operation.kind == Kind::SetFlags ||
+      operation.kind == Kind::Materialise) {
+    const std::vector<int> modelNodes = _Model.Nodes(operation.observer);
+    picked = RealNodes(_Model, operation.observer, observer,
+                       _Reps)[modelNodes[operation.node % modelNodes.size()]];
+    if (!picked) {
+      _RoadFaults.push_back("the operation's node is not found where the model has it");
+      return;
+    }
+  }
+  VisSGOccurrenceNode& node = *picked;
   if (operation.kind == Kind::ChangeStickers || operation.kind == Kind::ChangeAndNotify)
     fillStickerSource(rep, operation.stickers, _Stickers);
   _ListsOutsideFeatures = ListsOutsideFeatures();
@@ -320,7 +336,8 @@ void RoadDriver::Notify(KELRep& rep, const OperationPlan& operation) {
   if (notifier) notifier->NotifyObservers();
 }
 
-std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& before,
+std::vector<std::string> RoadDriver::Check(const OperationPlan& operation,
+                                           const std::vector<FeatureSnapshot>& before,
                                            bool sameCalls) {
   std::vector<std::string> faults = _RoadFaults;
   static const KELRepEditResult kAnswers[] = {KELRepEditResult::Done, KELRepEditResult::OutOfRange,
@@ -339,15 +356,13 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
     add(CompareWithModel(_Model, static_cast<int>(index), *_Observers[index],
                          sameCalls ? &creations : nullptr, objects));
     add(CheckObserverInvariants(*_Observers[index], _NearestFathers));
-    const std::vector<int> modelNodes = _Model.Nodes(static_cast<int>(index));
-    const std::vector<VisSGOccurrenceNode*> nodes = _Observers[index]->GetNodes();
-    if (nodes.size() != modelNodes.size()) continue;  // reported above
+    add(CheckRepTree(operation, static_cast<int>(index)));
+    const std::vector<VisSGOccurrenceNode*> nodes =
+        RealNodes(_Model, static_cast<int>(index), *_Observers[index], _Reps);
     const StickerModel::Observer& expected = _Model.Observers()[index];
-    const auto real = [&](const std::vector<int>& occurrences) {
+    const auto real = [&nodes](const std::vector<int>& modelNodes) {
       std::vector<const VisSGOccurrenceNode*> found;
-      for (int occurrence : occurrences)
-        found.push_back(nodes[std::lower_bound(modelNodes.begin(), modelNodes.end(), occurrence) -
-                              modelNodes.begin()]);
+      for (int node : modelNodes) found.push_back(nodes[node]);
       return found;
     };
     add(CheckNothingChangedBelowStops(*_Observers[index], before[index], real(expected.stops),
@@ -357,6 +372,30 @@ std::vector<std::string> RoadDriver::Check(const std::vector<FeatureSnapshot>& b
   CheckRepReferences(faults);
   CheckComponents(faults);
   CheckNodesFound(faults);
+  return faults;
+}
+
+// The statements that the rep tree alone gives: the nodes that a descent
+// finds after any operation; after a walk from the observer's root that
+// nothing scripted, failed or stopped, what each occurrence reads (through
+// the descent, so only where it holds).
+std::vector<std::string> RoadDriver::CheckRepTree(const OperationPlan& operation, int observer) {
+  using Kind = OperationPlan::Kind;
+  const RepTreeScene scene{_Reps, _RepIndex, _Stickers, _Model.Reps()};
+  const int root = _Plan.observers[observer].root;
+  std::vector<std::string> faults = CheckNodesByDescent(*_Observers[observer], root, scene);
+  const bool notified =
+      (operation.kind == Kind::Notify || operation.kind == Kind::ChangeAndNotify) &&
+      _Plan.reps[root].repClass != RepClass::Plain && operation.allocationFailureAfter < 0;
+  const bool updated = operation.kind == Kind::Update && operation.observer == observer;
+  const bool clean = operation.fathers == FatherScript::Tree && operation.creationFailures == 0 &&
+                     operation.failingAllocation == 0;
+  if (!faults.empty() || operation.rep != root || !(notified || updated) || !clean) return faults;
+  for (const VisSGOccurrenceNode* node : _Observers[observer]->GetNodes())
+    if (node->_StateFlags & VisSGOccurrenceNode::kDoNotDescend) return faults;
+  ++_RootWalksChecked;
+  add(faults, CheckStacksByPath(*_Observers[observer], root, scene));
+  add(faults, CheckSameAsFreshObserver(*_Observers[observer], root, scene, _Handler));
   return faults;
 }
 
@@ -381,6 +420,9 @@ std::vector<std::string> RoadDriver::CheckNothingLost() const {
   for (std::size_t sticker = 0; sticker < _Stickers.size(); ++sticker)
     if (!_Dead[sticker])
       for (KELRep* rep : _Reps) holds[sticker] += rep->GetStickerSource().Holds(_Stickers[sticker]);
+  for (std::size_t index = 0; index < _Observers.size(); ++index)
+    add(faults, CheckNodesByDescent(*_Observers[index], _Plan.observers[index].root,
+                                    {_Reps, _RepIndex, _Stickers, _Model.Reps()}));
   for (const auto& observer : _Observers) {
     add(faults, CheckObserverInvariants(*observer, false));
     for (const VisSGOccurrenceNode* node : observer->GetNodes())

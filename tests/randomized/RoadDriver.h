@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "KELRbaStickerHandler.h"
@@ -44,6 +45,9 @@ class RoadDriver {
                                         bool& reached);
   std::vector<std::string> Finish();
   const StickerModel& Model() const { return _Model; }
+  // How many times an observer's occurrences were checked after a walk
+  // from its root.
+  int RootWalksChecked() const { return _RootWalksChecked; }
 
  private:
   // With `failingAllocation` above 0, that allocation of the operation fails.
@@ -55,7 +59,9 @@ class RoadDriver {
   std::vector<FeatureSnapshot> Prepare(const OperationPlan& operation);
   std::vector<std::string> Conclude(const OperationPlan& operation,
                                     const std::vector<FeatureSnapshot>& before, bool sameCalls);
-  std::vector<std::string> Check(const std::vector<FeatureSnapshot>& before, bool sameCalls);
+  std::vector<std::string> Check(const OperationPlan& operation,
+                                 const std::vector<FeatureSnapshot>& before, bool sameCalls);
+  std::vector<std::string> CheckRepTree(const OperationPlan& operation, int observer);
   // What must hold whatever an operation did or failed to do: references
   // that match what holds them, nothing left alive, the invariants.
   std::vector<std::string> CheckNothingLost() const;
@@ -96,6 +102,7 @@ class RoadDriver {
   int _SceneComponents = 0;                // the stickers, and the reps with their facets
   std::vector<KELBaseUnknown*> _Stickers;  // one reference each until dropped
   std::vector<KELRep*> _Reps;              // one reference each
+  std::unordered_map<const KELRep*, int> _RepIndex;
   std::vector<std::unique_ptr<RecordingObserver>> _Observers;
   std::vector<std::string> _RoadFaults;  // seen while an operation runs
   bool _NearestFathers = true;           // every father link is the nearest feature above
@@ -105,4 +112,5 @@ class RoadDriver {
   const OperationPlan* _Running = nullptr;      // while an operation runs
   bool _NestedUpdates = false;                  // a callback ran an update inside it
   std::optional<KELRepEditResult> _EditResult;  // of the operation's edit
+  int _RootWalksChecked = 0;
 };

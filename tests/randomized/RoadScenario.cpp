@@ -78,6 +78,7 @@ ScenarioOutcome RunScenario(ChoiceSource& choices, const SceneLimits& limits, in
     if (!outcome.faults.empty()) break;
   }
   outcome.counts = driver.Model().WalkCounts();
+  outcome.rootWalksChecked = driver.RootWalksChecked();
   if (!outcome.faults.empty()) return outcome;
   for (const std::string& fault : driver.Finish()) outcome.faults.push_back("teardown: " + fault);
   return outcome;

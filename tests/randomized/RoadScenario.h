@@ -13,6 +13,7 @@ struct ScenarioOutcome {
   int operations = 0;  // applied, the failing one included
   std::vector<std::string> faults;
   StickerModel::Counts counts;  // what the walks did
+  int rootWalksChecked = 0;     // observers checked occurrence by occurrence
 };
 
 // Draws a scene within `limits` and up to `maxOperations` operations from

@@ -57,6 +57,7 @@ ScenePlan GenerateScene(ChoiceSource& choices, const SceneLimits& limits) {
   // above; further reps of level 0 are roots of their own.
   std::vector<int> level(repCount, 0);
   std::vector<std::vector<int>> onLevel(depth);
+  std::vector<int> treeParent(repCount, -1);
   scene.reps.resize(repCount);
   int deepest = 0;
   for (int rep = 0; rep < repCount; ++rep) {
@@ -71,7 +72,8 @@ ScenePlan GenerateScene(ChoiceSource& choices, const SceneLimits& limits) {
     onLevel[level[rep]].push_back(rep);
     if (level[rep] > 0) {
       const std::vector<int>& above = onLevel[level[rep] - 1];
-      scene.reps[above[choices.Below(above.size())]].children.push_back(rep);
+      treeParent[rep] = above[choices.Below(above.size())];
+      scene.reps[treeParent[rep]].children.push_back(rep);
     }
     scene.reps[rep].stickers = GenerateStickers(choices, scene.stickerCount);
   }
@@ -81,18 +83,44 @@ ScenePlan GenerateScene(ChoiceSource& choices, const SceneLimits& limits) {
   std::stable_sort(byDepth.begin(), byDepth.end(),
                    [&level](int a, int b) { return level[a] > level[b]; });
 
-  // Shared reps: further parents on any level above, at any place among the
-  // children, as long as no rep unfolds too many occurrences.
-  const int shares = static_cast<int>(choices.Below(repCount / 3 + 2));
-  for (int share = 0; share < shares; ++share) {
-    const int child = static_cast<int>(choices.Below(repCount));
-    const int parent = static_cast<int>(choices.Below(repCount));
-    if (level[parent] >= level[child]) continue;
+  // Another child at any place among the parent's, as long as no rep
+  // unfolds too many occurrences.
+  const auto share = [&](int parent, int child) {
     std::vector<int>& children = scene.reps[parent].children;
     const auto place = children.begin() + choices.Below(children.size() + 1);
     const auto added = children.insert(place, child);
     const std::vector<int> sizes = subtreeSizes(scene, byDepth, limits.occurrences);
     if (*std::max_element(sizes.begin(), sizes.end()) > limits.occurrences) children.erase(added);
+  };
+  // Shared reps: further parents on any level above.
+  const int shares = static_cast<int>(choices.Below(repCount / 3 + 2));
+  for (int shared = 0; shared < shares; ++shared) {
+    const int child = static_cast<int>(choices.Below(repCount));
+    const int parent = static_cast<int>(choices.Below(repCount));
+    if (level[parent] < level[child]) share(parent, child);
+  }
+  // Instances: a child listed again by its parent, so that it occurs twice
+  // under one father node; several of them nest.
+  const int instances = static_cast<int>(choices.Below(4));
+  for (int instance = 0; instance < instances; ++instance) {
+    const int child = static_cast<int>(choices.Below(repCount));
+    if (treeParent[child] >= 0) share(treeParent[child], child);
+  }
+  // A rep below two reps without stickers, siblings where they can be: it
+  // occurs twice under their father's node, where neither gets one.
+  if (choices.OneIn(3)) {
+    const int child = static_cast<int>(choices.Below(repCount));
+    const int first = treeParent[child];
+    const int above = first >= 0 ? treeParent[first] : -1;
+    if (above >= 0) {
+      const std::vector<int>& siblings = scene.reps[above].children;
+      const int second = siblings[choices.Below(siblings.size())];
+      if (second != first && level[second] < level[child]) {
+        scene.reps[first].stickers = {};
+        scene.reps[second].stickers = {};
+        share(second, child);
+      }
+    }
   }
   // A null child now and then: every walk of those children ends there.
   if (choices.OneIn(4)) {
@@ -143,6 +171,10 @@ OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene) {
   operation.child = operation.kind == Kind::InsertChild && choices.OneIn(8)
                         ? -1
                         : static_cast<int>(choices.Below(reps));
+  // Now and then one more instance of a child the rep was made with.
+  const std::vector<int>& children = scene.reps[operation.rep].children;
+  if (operation.kind == Kind::InsertChild && !children.empty() && choices.OneIn(3))
+    operation.child = children[choices.Below(children.size())];
   operation.index = static_cast<int>(choices.Below(16));
   operation.toIndex = static_cast<int>(choices.Below(16));
   return operation;

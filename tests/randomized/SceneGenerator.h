@@ -15,9 +15,11 @@ constexpr SceneLimits kLargeScenes = {300, 12, 2000};
 // fuzzer runs in a fraction of the time.
 constexpr SceneLimits kSmallScenes = {24, 6, 120};
 
-// Scenes within `limits`, with shared reps (several parents), null children,
-// the three rep classes and plain reps, one to three observers, and stickers
-// of every shape.
+// Scenes within `limits`, with shared reps (several parents), children
+// listed twice (nested too), a rep below two sticker-less siblings, null
+// children, the three rep classes and plain reps, one to three observers,
+// and stickers of every shape. Insertions add another instance of a child
+// now and then.
 ScenePlan GenerateScene(ChoiceSource& choices, const SceneLimits& limits);
 StickerPlan GenerateStickers(ChoiceSource& choices, int stickerCount);
 OperationPlan GenerateOperation(ChoiceSource& choices, const ScenePlan& scene);

@@ -67,13 +67,14 @@ TEST(RandomizedRoad, SeedRange) {
   const long long seconds = fromEnvironment("KEL_ROAD_SECONDS", 0);
   const bool trace = fromEnvironment("KEL_ROAD_TRACE", 0) != 0;
   const auto start = std::chrono::steady_clock::now();
-  long long scenarios = 0, operations = 0;
+  long long scenarios = 0, operations = 0, rootWalksChecked = 0;
   StickerModel::Counts total;
   for (long long seed = first; seed < first + seeds; ++seed) {
     if (seconds > 0 && std::chrono::steady_clock::now() - start >= std::chrono::seconds(seconds))
       break;
     const ScenarioOutcome outcome = runSeed(static_cast<std::uint64_t>(seed), trace);
     operations += outcome.operations;
+    rootWalksChecked += outcome.rootWalksChecked;
     const StickerModel::Counts& counts = outcome.counts;
     total.steps += counts.steps;
     total.refreshed += counts.refreshed;
@@ -95,5 +96,6 @@ TEST(RandomizedRoad, SeedRange) {
             << ", created " << total.created << ", left on no node " << total.unplaced
             << ", erased " << total.erased << "; nodes made " << total.nodesMade
             << ", creations failed " << total.creationsFailed << "; stops " << total.stopped
-            << ", notifications " << total.notifications << '\n';
+            << ", notifications " << total.notifications << "; occurrences checked after "
+            << rootWalksChecked << " walks from an observer's root\n";
 }

@@ -21,7 +21,7 @@ struct FeatureModifiedCall {
 // other observers (so the log shows the order across them), then lets the
 // observer run it. When given a component to watch, it also logs that
 // component's GetImpl(0) at the time of the call. It is its own script.
-class FeatureModifiedRecorder : public VisSGObserver, private VisSGObserverScript {
+class FeatureModifiedRecorder final : public VisSGObserver, private VisSGObserverScript {
  public:
   FeatureModifiedRecorder(KELRep& root, std::vector<FeatureModifiedCall>& log,
                           const KELBaseUnknown* watched = nullptr)

@@ -11,7 +11,7 @@
 // An observer that logs the calls a feature handler makes on it, in order,
 // into a log it may share with StickerReps, and that can be scripted. It is
 // its own script (VisSGObserverScript).
-class RecordingObserver : public VisSGObserver, private VisSGObserverScript {
+class RecordingObserver final : public VisSGObserver, private VisSGObserverScript {
  public:
   explicit RecordingObserver(KELRep& root, std::vector<std::string>* log = nullptr)
       : VisSGObserver(root), _Log(log) {

@@ -191,6 +191,7 @@ VisSGOccurrence& VisSGOccurrenceTree::NewOccurrence(KELRep& rep, VisSGOccurrence
   auto* occurrence =
       new (block) VisSGOccurrence{shown, parent, nullptr, nullptr, nullptr, nullptr, 0};
   linkToRep(*occurrence);
+  if (shown->_LastNode) _ShownWithNode = true;
   return *occurrence;
 }
 
@@ -526,10 +527,12 @@ std::unique_ptr<VisSGOccurrenceTree::Insertion> VisSGOccurrenceTree::PrepareInse
     VisSGShownRep& father, int index, KELRep* const* reps, int count) {
   auto insertion = std::make_unique<Insertion>(*this, father, index, count);
   insertion->_Tops.reserve(std::size_t{father._Occurrences} * static_cast<std::size_t>(count));
+  _ShownWithNode = false;
   for (VisSGOccurrence* at = father._FirstOccurrence; at; at = at->_NextOfRep) {
     Reserve(*at, static_cast<std::uint32_t>(count));
     for (int k = 0; k < count; ++k) insertion->_Tops.push_back(Show(*reps[k], at));
   }
+  insertion->_MayJoin = _ShownWithNode;
   return insertion;
 }
 
@@ -538,6 +541,8 @@ VisSGOccurrenceTree::Insertion::~Insertion() {
   for (VisSGOccurrence* top : _Tops) _Tree.Destroy(*top);
 }
 
+// Reps that have no node yet have no class to join: an insertion of reps
+// new to the tree places nothing.
 void VisSGOccurrenceTree::Insertion::Commit() noexcept {
   _Committed = true;
   const auto count = static_cast<std::uint32_t>(_Count);
@@ -550,6 +555,7 @@ void VisSGOccurrenceTree::Insertion::Commit() noexcept {
     std::copy(top, top + _Count, slots + _Index);
     top += _Count;
     children._Count += count;
+    if (!_MayJoin) continue;
     VisSGMaterialisedNode& father = nodeForChildren(*at);
     for (std::uint32_t k = 0; k < count; ++k) _Tree.Place(*slots[_Index + k], &father);
   }

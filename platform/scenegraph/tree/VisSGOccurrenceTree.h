@@ -77,6 +77,8 @@ class VisSGOccurrenceTree {
     int _Count;
     // _Count new occurrences per occurrence of the father, in its order.
     std::vector<VisSGOccurrence*> _Tops;
+    // Whether a rep below them has a node already, which some may join.
+    bool _MayJoin = false;
     bool _Committed = false;
   };
 
@@ -164,6 +166,9 @@ class VisSGOccurrenceTree {
   std::vector<VisSGOccurrence*> _Found;
   std::vector<VisSGOccurrence*> _Pending;
   std::vector<VisSGOccurrence*> _MovedSons;
+  // Whether an occurrence made since it was last cleared is of a rep that has
+  // a node.
+  bool _ShownWithNode = false;
   VisSGOccurrence* _Root = nullptr;
   std::uint32_t _Epoch = 0;  // of the nodes' marks
 };
