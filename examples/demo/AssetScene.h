@@ -7,11 +7,14 @@
 #include "DemoScene.h"
 #include "Diagnostics.h"
 
+class AssetGeometry;
+
 // What the demo asks of an asset file.
 struct AssetRequest {
   std::string assetFile;
   std::string stickerFile;  // "-": standard input; empty: the default stickers
   Verbosity verbosity = Verbosity::Normal;
+  AssetGeometry* geometry = nullptr;  // where given, keeps what an export needs
 };
 
 // What the import says beside the scene.

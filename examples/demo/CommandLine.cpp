@@ -7,7 +7,7 @@
 
 namespace {
 
-enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings, kStrict, kHtml };
+enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings, kStrict, kGlb, kGlbColour, kHtml };
 
 const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                            {"version", no_argument, nullptr, 'V'},
@@ -16,6 +16,8 @@ const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                            {"stickers", required_argument, nullptr, 't'},
                            {"dot", required_argument, nullptr, 'g'},
                            {"dot-collapse", no_argument, nullptr, kDotCollapse},
+                           {"glb", required_argument, nullptr, kGlb},
+                           {"glb-colour", no_argument, nullptr, kGlbColour},
                            {"html", required_argument, nullptr, kHtml},
                            {"depth", required_argument, nullptr, 'd'},
                            {"json", no_argument, nullptr, 'j'},
@@ -54,6 +56,12 @@ std::string Conflicts(const DemoOptions& options) {
   if ((options.json || options.dot == "-") && options.html == "-")
     return "--html - writes to standard output, as --json and --dot - do; give --html a file";
   if (options.dotCollapse && options.dot.empty()) return "--dot-collapse needs --dot";
+#if !KEL_HAVE_GLB
+  if (!options.glb.empty())
+    return "this demo was built without the Open Asset Import Library: --glb is not available";
+#endif
+  if (options.glb == "-") return "--glb writes a binary file: give it a file name, not \"-\"";
+  if (options.glbColour && options.glb.empty()) return "--glb-colour needs --glb";
   if (options.trees && !options.json) return "--trees gives the JSON's trees: it needs --json";
   if (!options.timings && !options.json) return "--no-timings shapes the JSON: it needs --json";
   if (options.strict && options.scene.empty())
@@ -95,6 +103,12 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
         break;
       case kDotCollapse:
         options.dotCollapse = true;
+        break;
+      case kGlb:
+        options.glb = optarg;
+        break;
+      case kGlbColour:
+        options.glbColour = true;
         break;
       case kHtml:
         options.html = optarg;
@@ -163,6 +177,11 @@ void PrintUsage(std::ostream& out) {
          "                       standard output, with the report on standard error\n"
          "      --dot-collapse   in the Graphviz, fold each subtree without sticker\n"
          "                       feature into one box that counts its nodes\n"
+         "      --glb FILE       write the first view's scene after the last round as\n"
+         "                       binary glTF: a node per occurrence, each with its path\n"
+         "                       and sticker stack in extras.kel (docs/glb.md)\n"
+         "      --glb-colour     in the glb, give each distinct stack a material of its\n"
+         "                       own, so that any glTF viewer shows the stacks\n"
          "      --html FILE      write one page that opens in a browser: the tree with\n"
          "                       each node's stack, a legend of stacks, each round\n"
          "                       (docs/viewer.md)\n"
@@ -184,9 +203,10 @@ void PrintUsage(std::ostream& out) {
          "Diagnostics go to standard error, each line after \"kel_rba_demo: \".\n"
          "\n"
          "Exit status: 0 when every round ran and every output was written; 1 for bad\n"
-         "input (a module, asset or sticker file that cannot be used, an importer's\n"
-         "warning with --strict, or an output that cannot be written, a closed pipe\n"
-         "included, which ends the run without a message); 2 for bad usage (options).\n";
+         "input (a module, asset or sticker file that cannot be used, a scene that\n"
+         "cannot be exported, an importer's warning with --strict, or an output that\n"
+         "cannot be written, a closed pipe included, which ends the run without a\n"
+         "message); 2 for bad usage (options).\n";
 }
 
 void PrintVersion(std::ostream& out) { out << "kel_rba_demo " << KEL_PROJECT_VERSION << "\n"; }

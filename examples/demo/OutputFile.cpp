@@ -27,6 +27,13 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   return _Descriptor >= 0 || Fail(error, "cannot open");
 }
 
+void OutputFile::Abandon() {
+  if (_Descriptor <= STDOUT_FILENO) return;
+  close(_Descriptor);
+  _Descriptor = -1;
+  unlink(_Name.c_str());
+}
+
 bool OutputFile::WriteAndClose(const std::string& text, std::string& error) {
   for (size_t written = 0; written < text.size();) {
     const ssize_t done = write(_Descriptor, text.data() + written, text.size() - written);

@@ -16,6 +16,9 @@ class OutputFile {
   bool Open(const std::string& path, std::string& error);
   // Writes all of `text`; a file is closed after it, and its close checked.
   bool WriteAndClose(const std::string& text, std::string& error);
+  // Closes a file unwritten and removes it, so that no part of a failed
+  // output is left; standard output stays as it is.
+  void Abandon();
   const std::string& Name() const { return _Name; }
   // The errno of the failure that the last error gave; 0 before any.
   int Reason() const { return _Reason; }

@@ -16,8 +16,7 @@ json NodeRecords(const ViewSnapshot& view) {
   for (const NodeSnapshot& node : view.nodes) {
     const auto parent = index.find(node.parent);
     const bool hasParent = parent != index.end();
-    const std::string name = StickerPathName(node.rep);
-    paths.push_back(hasParent ? paths[parent->second] + "/" + name : name);
+    paths.push_back(AppendStickerPathStep(hasParent ? paths[parent->second] : "", node.rep));
     index[node.node] = paths.size() - 1;
     json faces = json::object();
     for (const auto& [face, names] : node.faceLists) faces[std::to_string(face)] = names;

@@ -2,26 +2,25 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool NeedsQuotes(const std::string& name) {
-  if (name.empty() || IsBlank(name.front()) || IsBlank(name.back()) || name.front() == '#')
-    return true;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (c == '/' || c == '=' || c == '"' || (c == '#' && IsBlank(name[i - 1]))) return true;
-  }
-  return false;
+// Quoting a name that needs none is harmless; one that needs it and is left
+// bare reads as a path, a comment, or the end of the name.
+bool NeedsQuotes(std::string_view name) {
+  return name.empty() || name.find_first_of("/=#\"\\ \t") != name.npos;
 }
 
 }  // namespace
 
-std::string StickerPathName(const std::string& name) {
-  if (!NeedsQuotes(name)) return name;
-  std::string quoted = "\"";
-  for (const char c : name) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
+std::string StickerPathStep(std::string_view name) {
+  if (!NeedsQuotes(name)) return std::string(name);
+  std::string step = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') step += '\\';
+    step += c;
   }
-  return quoted + "\"";
+  return step + '"';
+}
+
+std::string AppendStickerPathStep(std::string path, std::string_view name) {
+  if (!path.empty()) path += '/';
+  return path + StickerPathStep(name);
 }

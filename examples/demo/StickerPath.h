@@ -1,7 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-// A name as a sticker file writes it in a path: in double quotes, with `"`
-// and `\` escaped, where it would otherwise not read back as one name.
-std::string StickerPathName(const std::string& name);
+// A name as a step of a path in a sticker file: as it is, or in double
+// quotes, with `\"` and `\\` inside, where it holds what the grammar would
+// read otherwise (a '/', '=', '#', a quote, a backslash, a space or a tab)
+// or is empty.
+std::string StickerPathStep(std::string_view name);
+
+// `path` followed by the step of `name`: a path from the root, as a
+// sticker file accepts it. An empty `path` starts one.
+std::string AppendStickerPathStep(std::string path, std::string_view name);

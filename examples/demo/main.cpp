@@ -28,18 +28,25 @@
 #if KEL_HAVE_SCENE_IMPORT
 #include "AssetScene.h"
 #endif
+#if KEL_HAVE_GLB
+#include "AssetGeometry.h"
+#include "GlbExport.h"
+#endif
 #if KEL_HAVE_VIEWER
 #include "HtmlPage.h"
 #include "PageData.h"
 #include "ViewerScript.h"
 #endif
 
+class AssetGeometry;
+
 namespace {
 
 constexpr char kName[] = "kel_rba_demo";
 
 bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRound>& rounds,
-                std::string& description, RunFigures& figures, std::string& error) {
+                std::string& description, RunFigures& figures, AssetGeometry* geometry,
+                std::string& error) {
   if (options.scene.empty()) {
     BuildCarScene(scene);
     rounds = CarRounds(scene);
@@ -48,8 +55,8 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
   }
 #if KEL_HAVE_SCENE_IMPORT
   AssetFacts facts;
-  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity}, scene, rounds, facts,
-                       error))
+  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity, geometry}, scene, rounds,
+                       facts, error))
     return false;
   description = facts.description;
   figures.importerWarnings = facts.importerWarnings;
@@ -61,6 +68,7 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
   return true;
 #else
   (void)figures;
+  (void)geometry;
   (void)error;
   return false;  // ParseCommandLine refuses --scene in this build
 #endif
@@ -72,24 +80,77 @@ int Fail(const std::string& error, int reason = 0) {
   return kBadInput;
 }
 
-// The page of the run, tree only: the scene's geometry is not kept.
-std::string Page(const DemoOptions& options, const std::string& name,
-                 const std::vector<DemoRound>& rounds, const RunFigures& figures) {
-#if KEL_HAVE_VIEWER
-  return HtmlPage(name, PageDataJson({name, options.stickers}, rounds, figures), "",
-                  ViewerScript());
-#else
-  (void)options, (void)name, (void)rounds, (void)figures;
-  return "";  // ParseCommandLine refuses --html in this build
-#endif
+#if KEL_HAVE_GLB
+// The first view as the last round left it, as binary glTF; empty, with the
+// reason in `error`, when the scene cannot be exported.
+std::string GlbOf(const DemoOptions& options, DemoScene& scene, const std::vector<DemoRound>& rounds,
+                  const RunFigures& figures, const AssetGeometry* geometry, bool colour,
+                  std::string& error) {
+  const GlbInput input{scene,
+                       figures.finalViews.front(),
+                       geometry,
+                       options.scene,
+                       options.stickers,
+                       rounds.empty() ? "" : rounds.back().title,
+                       static_cast<long>(rounds.size())};
+  std::string bytes;
+  if (!WriteGlb(input, GlbOptions{colour}, bytes, error))
+    error = (options.scene.empty() ? "the embedded car" : options.scene) + ": cannot export: " + error;
+  return bytes;
 }
+
+// A scene that cannot be exported leaves no file.
+int WriteGlbFile(const DemoOptions& options, DemoScene& scene, const std::vector<DemoRound>& rounds,
+                 const RunFigures& figures, const AssetGeometry& geometry, OutputFile& file,
+                 std::ostream& report) {
+  std::string error;
+  const std::string bytes = GlbOf(options, scene, rounds, figures,
+                                  options.scene.empty() ? nullptr : &geometry, options.glbColour,
+                                  error);
+  if (bytes.empty()) {
+    file.Abandon();
+    return Fail(error);
+  }
+  if (!file.WriteAndClose(bytes, error)) return Fail(error, file.Reason());
+  report << "\nglTF written to " << options.glb << "\n";
+  return kSuccess;
+}
+#endif
+
+#if KEL_HAVE_VIEWER
+// The page of the run: the 3D view of the glb of an imported scene, which
+// the page colours itself; a tree-only page for the embedded car, which has
+// no geometry.
+int WritePage(const DemoOptions& options, const std::string& name, DemoScene& scene,
+              const std::vector<DemoRound>& rounds, const RunFigures& figures,
+              const AssetGeometry* geometry, OutputFile& file, std::ostream& report) {
+  std::string glb, error;
+#if KEL_HAVE_GLB
+  if (!options.scene.empty()) {
+    glb = GlbOf(options, scene, rounds, figures, geometry, false, error);
+    if (glb.empty()) {
+      file.Abandon();
+      return Fail(error);
+    }
+  }
+#else
+  (void)scene, (void)geometry;
+#endif
+  const std::string page =
+      HtmlPage(name, PageDataJson({name, options.stickers}, rounds, figures), glb, ViewerScript());
+  if (!file.WriteAndClose(page, error)) return Fail(error, file.Reason());
+  if (options.html != "-") report << "\nPage written to " << options.html << "\n";
+  return kSuccess;
+}
+#endif
 
 int Run(const DemoOptions& options, std::ostream& report) {
   // Outputs are opened first: a path that cannot be written fails at once.
-  OutputFile json, dot, html;
+  OutputFile json, dot, glb, html;
   std::string error;
   if ((options.json && !json.Open("-", error)) ||
       (!options.dot.empty() && !dot.Open(options.dot, error)) ||
+      (!options.glb.empty() && !glb.Open(options.glb, error)) ||
       (!options.html.empty() && !html.Open(options.html, error)))
     return Fail(error);
 
@@ -97,7 +158,15 @@ int Run(const DemoOptions& options, std::ostream& report) {
   std::vector<DemoRound> rounds;
   std::string description;
   RunFigures figures;
-  if (!BuildScene(options, scene, rounds, description, figures, error)) return Fail(error);
+#if KEL_HAVE_GLB
+  AssetGeometry geometry;
+  AssetGeometry* keptGeometry =
+      options.glb.empty() && options.html.empty() ? nullptr : &geometry;
+#else
+  AssetGeometry* keptGeometry = nullptr;
+#endif
+  if (!BuildScene(options, scene, rounds, description, figures, keptGeometry, error))
+    return Fail(error);
   report << "\nScene: " << description << "\n";
   const bool keepTrees = (options.json && options.trees) || !options.html.empty();
   if (!RunRounds(scene, rounds, TreeShowing{options.depth, keepTrees}, report, figures))
@@ -115,11 +184,16 @@ int Run(const DemoOptions& options, std::ostream& report) {
     if (!dot.WriteAndClose(graph.str(), error)) return Fail(error, dot.Reason());
     if (options.dot != "-") report << "\nGraphviz written to " << options.dot << "\n";
   }
-  if (!options.html.empty()) {
-    if (!html.WriteAndClose(Page(options, name, rounds, figures), error))
-      return Fail(error, html.Reason());
-    if (options.html != "-") report << "\nPage written to " << options.html << "\n";
+#if KEL_HAVE_GLB
+  if (!options.glb.empty()) {
+    const int status = WriteGlbFile(options, scene, rounds, figures, geometry, glb, report);
+    if (status != kSuccess) return status;
   }
+#endif
+#if KEL_HAVE_VIEWER
+  if (!options.html.empty())
+    return WritePage(options, name, scene, rounds, figures, keptGeometry, html, report);
+#endif
   return kSuccess;
 }
 

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "AssetGeometry.h"
 #include "KEL3DBagRep.h"
 #include "KELSurfacicRep.h"
 
@@ -77,8 +78,8 @@ std::string NameOr(const aiString& name, const char* kind, unsigned int index) {
 // The rep tree of the scene's nodes, fathers first.
 class AssemblyBuilder {
  public:
-  AssemblyBuilder(const aiScene& scene, ImportedAssembly& assembly)
-      : _Scene(scene), _Assembly(assembly) {}
+  AssemblyBuilder(const aiScene& scene, ImportedAssembly& assembly, AssetGeometry* geometry)
+      : _Scene(scene), _Assembly(assembly), _Geometry(geometry) {}
 
   bool Build(std::string& error) {
     if (!_Scene.mRootNode) return Fail(error, "the asset has no root node");
@@ -96,6 +97,7 @@ class AssemblyBuilder {
       pending.pop_back();
       KELRep* bag = NodeRep(*node);
       if (!bag) return Fail(error, "no storage for a rep");
+      if (_Geometry) _Geometry->RecordNode(*bag, *node);
       if (father) father->AddChild(bag);
       for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
         KELRep* mesh = MeshRep(node->mMeshes[i], error);
@@ -147,6 +149,7 @@ class AssemblyBuilder {
       return nullptr;
     }
     rep->GetStickerSource().SetFaceCount(static_cast<int>(mesh.mNumFaces));
+    if (_Geometry) _Geometry->RecordMesh(*rep, index);
     _Assembly.AddPart(rep, ImportedAssembly::PartKind::Mesh, NameOr(mesh.mName, "mesh", index),
                       static_cast<int>(mesh.mNumFaces), static_cast<int>(mesh.mMaterialIndex));
     return rep;
@@ -154,6 +157,7 @@ class AssemblyBuilder {
 
   const aiScene& _Scene;
   ImportedAssembly& _Assembly;
+  AssetGeometry* _Geometry;
   std::unordered_set<const aiNode*> _Seen;
   std::unordered_map<unsigned int, KELRep*> _Meshes;  // held by the assembly
   unsigned int _Nodes = 0;
@@ -174,7 +178,8 @@ std::string Unreadable(const std::string& path) {
 }  // namespace
 
 bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::string& error,
-                 std::vector<std::string>& messages, const std::function<void(double)>& progress) {
+                 std::vector<std::string>& messages, const std::function<void(double)>& progress,
+                 AssetGeometry* geometry) {
   error = Unreadable(path);
   if (!error.empty()) return false;
   Assimp::Importer importer;
@@ -200,11 +205,14 @@ bool ImportAsset(const std::string& path, ImportedAssembly& assembly, std::strin
       error = "faces with vertex indices outside their mesh (" + message + ")";
       return false;
     }
-  return BuildAssembly(*scene, assembly, error);
+  if (!BuildAssembly(*scene, assembly, error, geometry)) return false;
+  if (geometry) geometry->Keep(importer.GetOrphanedScene(), path);
+  return true;
 }
 
-bool BuildAssembly(const aiScene& scene, ImportedAssembly& assembly, std::string& error) {
-  if (AssemblyBuilder(scene, assembly).Build(error)) return true;
+bool BuildAssembly(const aiScene& scene, ImportedAssembly& assembly, std::string& error,
+                   AssetGeometry* geometry) {
+  if (AssemblyBuilder(scene, assembly, geometry).Build(error)) return true;
   assembly.Clear();
   return false;
 }

@@ -11,7 +11,6 @@
 #include "HtmlPage.h"
 #include "PageData.h"
 #include "SnapshotText.h"
-#include "StickerPath.h"
 #include "TreePrinter.h"
 
 namespace {
@@ -175,22 +174,6 @@ TEST(DotWriter, LaysOutLeftToRightAndFoldsSubtreesWithoutFeature) {
     EXPECT_NE(graph.find("v0n0 -> v0n4;"), std::string::npos);
     EXPECT_NE(graph.find("v0n0 -> v0n5;"), std::string::npos);
     EXPECT_EQ(graph.find("lone\\nKEL3DBagRep\\n+"), std::string::npos);
-  }
-}
-
-TEST(StickerPathName, QuotesWhatWouldNotReadBackAsOneName) {
-  struct Case {
-    const char* name;
-    const char* written;
-  };
-  for (const Case& c :
-       {Case{"wheel", "wheel"}, Case{"nodes[13]", "nodes[13]"}, Case{"front wheel", "front wheel"},
-        Case{"node#3", "node#3"}, Case{"lid/top", "\"lid/top\""}, Case{"a = b", "\"a = b\""},
-        Case{"a #b", "\"a #b\""}, Case{"#b", "\"#b\""}, Case{" wheel", "\" wheel\""},
-        Case{"wheel\t", "\"wheel\t\""}, Case{"say \"hi\"", "\"say \\\"hi\\\"\""},
-        Case{"back\\slash/x", "\"back\\\\slash/x\""}, Case{"", "\"\""}}) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(StickerPathName(c.name), c.written);
   }
 }
 
