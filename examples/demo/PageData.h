@@ -11,10 +11,13 @@ struct PageSource {
   std::string stickerFile;  // empty: no sticker file given
 };
 
-// The page's data as JSON: for each round, its title and the first view's
-// nodes, each with its occurrence path (names quoted as a sticker file
-// quotes them), its parent, its stack and its lists. The rounds' figures
-// must hold their trees (TreeShowing::keepTrees). Safe inside a <script>
+// The page's data as JSON. Names, stacks and sticker features are given
+// once, in tables ("names", "stacks", "features": a feature's stack index,
+// object list and face lists); each round has its title and the first
+// view's occurrences, depth first, each as [name index, father index or -1,
+// feature index or -1 where no feature of its own answers for it]. The
+// rounds' figures must hold their trees and occurrences
+// (TreeShowing::keepTrees, keepOccurrences). Safe inside a <script>
 // element: it holds no '<'.
 std::string PageDataJson(const PageSource& source, const std::vector<DemoRound>& rounds,
                          const RunFigures& figures);

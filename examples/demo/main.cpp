@@ -55,8 +55,8 @@ bool BuildScene(const DemoOptions& options, DemoScene& scene, std::vector<DemoRo
   }
 #if KEL_HAVE_SCENE_IMPORT
   AssetFacts facts;
-  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity, geometry}, scene, rounds,
-                       facts, error))
+  if (!BuildAssetScene({options.scene, options.stickers, options.verbosity, geometry}, scene,
+                       rounds, facts, error))
     return false;
   description = facts.description;
   figures.importerWarnings = facts.importerWarnings;
@@ -83,9 +83,9 @@ int Fail(const std::string& error, int reason = 0) {
 #if KEL_HAVE_GLB
 // The first view as the last round left it, as binary glTF; empty, with the
 // reason in `error`, when the scene cannot be exported.
-std::string GlbOf(const DemoOptions& options, DemoScene& scene, const std::vector<DemoRound>& rounds,
-                  const RunFigures& figures, const AssetGeometry* geometry, bool colour,
-                  std::string& error) {
+std::string GlbOf(const DemoOptions& options, DemoScene& scene,
+                  const std::vector<DemoRound>& rounds, const RunFigures& figures,
+                  const AssetGeometry* geometry, bool colour, std::string& error) {
   const GlbInput input{scene,
                        figures.finalViews.front(),
                        geometry,
@@ -95,7 +95,8 @@ std::string GlbOf(const DemoOptions& options, DemoScene& scene, const std::vecto
                        static_cast<long>(rounds.size())};
   std::string bytes;
   if (!WriteGlb(input, GlbOptions{colour}, bytes, error))
-    error = (options.scene.empty() ? "the embedded car" : options.scene) + ": cannot export: " + error;
+    error =
+        (options.scene.empty() ? "the embedded car" : options.scene) + ": cannot export: " + error;
   return bytes;
 }
 
@@ -104,9 +105,9 @@ int WriteGlbFile(const DemoOptions& options, DemoScene& scene, const std::vector
                  const RunFigures& figures, const AssetGeometry& geometry, OutputFile& file,
                  std::ostream& report) {
   std::string error;
-  const std::string bytes = GlbOf(options, scene, rounds, figures,
-                                  options.scene.empty() ? nullptr : &geometry, options.glbColour,
-                                  error);
+  const std::string bytes =
+      GlbOf(options, scene, rounds, figures, options.scene.empty() ? nullptr : &geometry,
+            options.glbColour, error);
   if (bytes.empty()) {
     file.Abandon();
     return Fail(error);
@@ -160,8 +161,7 @@ int Run(const DemoOptions& options, std::ostream& report) {
   RunFigures figures;
 #if KEL_HAVE_GLB
   AssetGeometry geometry;
-  AssetGeometry* keptGeometry =
-      options.glb.empty() && options.html.empty() ? nullptr : &geometry;
+  AssetGeometry* keptGeometry = options.glb.empty() && options.html.empty() ? nullptr : &geometry;
 #else
   AssetGeometry* keptGeometry = nullptr;
 #endif
@@ -169,7 +169,8 @@ int Run(const DemoOptions& options, std::ostream& report) {
     return Fail(error);
   report << "\nScene: " << description << "\n";
   const bool keepTrees = (options.json && options.trees) || !options.html.empty();
-  if (!RunRounds(scene, rounds, TreeShowing{options.depth, keepTrees}, report, figures))
+  if (!RunRounds(scene, rounds, TreeShowing{options.depth, keepTrees, !options.html.empty()},
+                 report, figures))
     return kBadInput;
 
   const std::string name = options.scene.empty() ? "the embedded car" : options.scene;

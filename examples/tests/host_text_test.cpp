@@ -190,17 +190,24 @@ TEST(Base64, EncodesTheVectorsOfItsStandard) {
   }
 }
 
-TEST(PageDataJson, GivesEachRoundsNodesWithQuotedPathsParentsAndStacks) {
+TEST(PageDataJson, GivesEachRoundsOccurrencesWithTheFeatureThatIsTheirOwn) {
+  // root has a feature; "lid/top" occurs twice, both times standing for the
+  // node without feature; each hinge below it stands for the hinge's node.
   HandMadeView first;
   first.Add(0, -1, "root", true);
   first.Add(1, 0, "root/x", false).rep = "lid/top";
-  first.Add(2, 1, "root/x/hinge", true).stack = {"hinge-tag", "tag"};
+  NodeSnapshot& hinge = first.Add(2, 1, "root/x/hinge", true);
+  hinge.stack = {"hinge-tag", "tag"};
+  hinge.faceLists = {{3, {"face-tag"}}};
   HandMadeView second;
   second.Add(0, -1, "root", true).rep = "</script><b>";
   RunFigures figures;
   figures.rounds.resize(2);
   figures.rounds[0].trees = {first.view};
+  figures.rounds[0].occurrences = {
+      {"root", -1, 0}, {"lid/top", 0, 1}, {"hinge", 1, 2}, {"lid/top", 0, 1}, {"hinge", 3, 2}};
   figures.rounds[1].trees = {second.view};
+  figures.rounds[1].occurrences = {{"</script><b>", -1, 0}, {"lid/top", 0, -1}};
   const std::vector<DemoRound> rounds = {{"Stickers given", nullptr, {}, nullptr},
                                          {"Edited", nullptr, {}, nullptr}};
   const std::string text = PageDataJson({"truck.gltf", "truck.stickers"}, rounds, figures);
@@ -211,18 +218,34 @@ TEST(PageDataJson, GivesEachRoundsNodesWithQuotedPathsParentsAndStacks) {
   EXPECT_EQ(data["view"], "main view");
   ASSERT_EQ(data["rounds"].size(), 2u);
   EXPECT_EQ(data["rounds"][0]["title"], "Stickers given");
-  const nlohmann::json& nodes = data["rounds"][0]["nodes"];
-  ASSERT_EQ(nodes.size(), 3u);
-  EXPECT_EQ(nodes[1]["path"], "root/\"lid/top\"");
-  EXPECT_EQ(nodes[1]["name"], "lid/top");
-  EXPECT_EQ(nodes[2]["path"], "root/\"lid/top\"/hinge");
-  EXPECT_EQ(nodes[0]["parent"], -1);
-  EXPECT_EQ(nodes[2]["parent"], 1);
-  EXPECT_EQ(nodes[1]["feature"], false);
-  EXPECT_EQ(nodes[2]["stack"], nlohmann::json({"hinge-tag", "tag"}));
-  EXPECT_EQ(nodes[2]["objects"], nlohmann::json({"tag"}));
-  EXPECT_TRUE(nodes[1]["objects"].is_null());  // no feature, no list
-  EXPECT_EQ(data["rounds"][1]["nodes"][0]["name"], "</script><b>");
+
+  // An occurrence's name, father and own feature, read through the tables.
+  const auto shown = [&](size_t round, size_t i) {
+    const nlohmann::json& occurrence = data["rounds"][round]["occurrences"][i];
+    const long feature = occurrence[2];
+    nlohmann::json record = {{"name", data["names"][occurrence[0].get<size_t>()]},
+                             {"father", occurrence[1]}};
+    if (feature >= 0) {
+      const nlohmann::json& lists = data["features"][static_cast<size_t>(feature)];
+      record["stack"] = data["stacks"][lists["stack"].get<size_t>()];
+      record["objects"] = lists["objects"];
+      record["faces"] = lists["faces"];
+    }
+    return record;
+  };
+  ASSERT_EQ(data["rounds"][0]["occurrences"].size(), 5u);
+  EXPECT_EQ(shown(0, 0),
+            nlohmann::json::parse(
+                R"({"name":"root","father":-1,"stack":["tag"],"objects":["tag"],"faces":{}})"));
+  EXPECT_EQ(shown(0, 1), nlohmann::json::parse(R"({"name":"lid/top","father":0})"));
+  EXPECT_EQ(shown(0, 4), nlohmann::json::parse(R"({"name":"hinge","father":3,
+      "stack":["hinge-tag","tag"],"objects":["tag"],"faces":{"3":["face-tag"]}})"));
+  EXPECT_EQ(shown(0, 2)["stack"], shown(0, 4)["stack"]);
+  EXPECT_EQ(shown(1, 0)["name"], "</script><b>");
+  EXPECT_EQ(shown(1, 1), nlohmann::json::parse(R"({"name":"lid/top","father":0})"));
+  // What two occurrences share is written once.
+  EXPECT_EQ(data["names"].size(), 4u);
+  EXPECT_EQ(data["features"].size(), 2u);
 }
 
 TEST(HtmlPage, InlinesDataAndScriptAndTheGlbWhereThereIsOne) {

@@ -9,7 +9,7 @@ const layout = `
     <div id="status"></div>
     <select id="round" aria-label="round"></select>
     <div id="legend"></div>
-    <h2>Tree (stack of each node)</h2>
+    <h2>Occurrences (the stack that answers for each)</h2>
     <div id="tree"></div>
   </div>
   <div id="view" class="none"><button id="fit" type="button">Fit</button></div>

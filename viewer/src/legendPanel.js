@@ -10,10 +10,10 @@ export class LegendPanel {
     this.isolated = null;
   }
 
-  show(counts, unit) {
+  show(counts) {
     this.container.replaceChildren();
     const heading = document.createElement('h2');
-    heading.textContent = `Stacks (${unit} per stack)`;
+    heading.textContent = 'Stacks (occurrences per stack)';
     this.container.appendChild(heading);
     for (const key of this.keys) {
       const item = document.createElement('div');

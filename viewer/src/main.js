@@ -1,26 +1,15 @@
-// The page that kel_rba_demo --html writes: the scene's tree, a legend of
-// sticker stacks and, where the page holds a glb, the 3D view coloured by
-// stack, for the round chosen in the selector.
-import { allStackKeys, presence, readPageData } from './pageData.js';
+// The page that kel_rba_demo --html writes: the scene's occurrence tree, a
+// legend of sticker stacks and, where the page holds a glb, the 3D view
+// coloured by stack, for the round chosen in the selector.
+import { allStackKeys, readPageData, stackCounts } from './pageData.js';
 import { stackColours } from './stackColours.js';
-import { SceneView, loadGlb, occurrencesOf } from './sceneView.js';
+import { SceneView, loadGlb } from './sceneView.js';
 import { TreePanel } from './treePanel.js';
 import { LegendPanel } from './legendPanel.js';
 import { makeLayout } from './layout.js';
 
 function element(id) {
   return document.getElementById(id);
-}
-
-// The record of an occurrence in a round: its own, else that of its nearest
-// ancestor that any round recorded; null where that round lacks it.
-function answering(pageData, roundIndex, chain) {
-  for (const path of chain) {
-    if (!pageData.tree.has(path)) continue;
-    if (presence(pageData, roundIndex, path) !== 'present') return null;
-    return pageData.rounds[roundIndex].byPath.get(path);
-  }
-  return undefined;
 }
 
 class Viewer {
@@ -33,12 +22,17 @@ class Viewer {
     this.round = this.pageData.rounds.length - 1;
     this.isolated = null;
     this.selected = null;
-    element('title').textContent = data.scene;
-    element('facts').textContent = [data.stickers && `stickers: ${data.stickers}`, data.view && `view: ${data.view}`]
+    // Files by their names; where they lie, on hovering.
+    const fileName = (path) => path.split('/').pop();
+    element('title').textContent = fileName(data.scene);
+    element('title').title = data.scene;
+    const facts = element('facts');
+    facts.textContent = [data.stickers && `stickers: ${fileName(data.stickers)}`, data.view && `view: ${data.view}`]
       .filter(Boolean)
       .join(' \u00b7 ');
-    this.tree = new TreePanel(element('tree'), this.pageData, this.colours, (path) => {
-      this.selected = path;
+    facts.title = data.stickers || '';
+    this.tree = new TreePanel(element('tree'), this.pageData, this.colours, (id) => {
+      this.selected = id;
       this.paint();
     });
     this.legend = new LegendPanel(element('legend'), this.keys, this.colours, (key) => {
@@ -48,13 +42,22 @@ class Viewer {
     if (gltf) {
       element('view').classList.remove('none');
       this.view = new SceneView(element('view'), gltf);
-      this.occurrences = occurrencesOf(gltf.scene);
+      this.glbIds = this.glbOccurrences();
       element('fit').addEventListener('click', () => this.view.fit());
     } else {
       element('page').classList.add('tree-only');
     }
     this.fillRounds();
     this.update();
+  }
+
+  // The glb holds the last round's occurrences, one node each, in the order
+  // of the page data: node i is occurrence i.
+  glbOccurrences() {
+    const last = this.pageData.rounds.at(-1).occurrences;
+    if (last.length !== this.view.occurrenceCount)
+      throw new Error(`the glb has ${this.view.occurrenceCount} nodes for ${last.length} occurrences`);
+    return last.map((occurrence) => occurrence.id);
   }
 
   fillRounds() {
@@ -73,41 +76,24 @@ class Viewer {
     });
   }
 
-  // Occurrences per stack in the chosen round: of the glb where there is
-  // one, else of the view's nodes.
-  counts() {
-    const counts = new Map();
-    const add = (key) => counts.set(key, (counts.get(key) || 0) + 1);
-    if (this.occurrences) {
-      for (const occurrence of this.occurrences) {
-        const record = answering(this.pageData, this.round, occurrence.chain);
-        if (record) add(record.key);
-        else if (record === undefined) add('');
-      }
-    } else {
-      for (const record of this.pageData.rounds[this.round].byPath.values()) add(record.key);
-    }
-    return counts;
-  }
-
   update() {
-    this.legend.show(this.counts(), this.occurrences ? 'occurrences' : 'nodes');
+    this.legend.show(stackCounts(this.pageData.rounds[this.round]));
     this.tree.show(this.round);
     this.paint();
   }
 
   paint() {
     if (!this.view) return;
-    const chains = new Map(this.occurrences.map((o) => [o.path, o.chain]));
-    this.view.paint((path) => {
-      const chain = chains.get(path);
-      if (this.selected && chain.includes(this.selected)) return 'highlight';
-      const record = answering(this.pageData, this.round, chain);
-      if (record === null) return 'absent';
-      const key = record ? record.key : '';
-      if (this.isolated !== null && key !== this.isolated) return 'ghost';
+    const round = this.pageData.rounds[this.round];
+    const selectedBelow = this.selected === null ? null : `${this.selected}\u0000`;
+    this.view.paint((node) => {
+      const id = this.glbIds[node];
+      if (selectedBelow && (id === this.selected || id.startsWith(selectedBelow))) return 'highlight';
+      const occurrence = round.byId.get(id);
+      if (!occurrence) return 'absent';
+      if (this.isolated !== null && occurrence.key !== this.isolated) return 'ghost';
       if (this.ownLook) return 'own';
-      return { key, colour: this.colours.get(key) };
+      return { colour: this.colours.get(occurrence.key) };
     });
   }
 }

@@ -1,10 +1,12 @@
-// The 3D view: the glb's scene, each occurrence's meshes drawn with the
-// material of its stack in the chosen round. Geometry stays shared; only
-// the material differs between two occurrences of one mesh.
+// The 3D view: the glb's scene, each occurrence's meshes drawn as its look
+// in the chosen round asks. The parts that share a geometry and a look are
+// drawn as one instanced mesh, so a scene of many occurrences takes a few
+// draw calls per stack, not one per occurrence.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 
+const stackMaterial = new THREE.MeshLambertMaterial({ color: 0xffffff });
 const ghostMaterial = new THREE.MeshBasicMaterial({
   color: 0x808080, transparent: true, opacity: 0.06, depthWrite: false,
 });
@@ -19,33 +21,25 @@ export async function loadGlb(base64) {
   return new Promise((resolve, reject) => new GLTFLoader().parse(buffer, '', resolve, reject));
 }
 
-// Each mesh with the occurrence path it belongs to: that of its nearest
-// node that carries one.
-function occurrenceMeshes(root) {
-  const meshes = [];
-  root.traverse((object) => {
+// Each mesh of the model with the index of the glTF node (the occurrence)
+// it belongs to, its place in the world and its own material.
+function modelParts(gltf) {
+  const nodeOf = (object) => gltf.parser.associations.get(object)?.nodes;
+  const parts = [];
+  gltf.scene.updateMatrixWorld(true);
+  gltf.scene.traverse((object) => {
     if (!object.isMesh) return;
     let owner = object;
-    while (owner && !(owner.userData.kel && owner.userData.kel.path !== undefined))
-      owner = owner.parent;
-    if (owner) meshes.push({ mesh: object, path: owner.userData.kel.path, own: object.material });
+    while (owner && nodeOf(owner) === undefined) owner = owner.parent;
+    if (!owner) return;
+    parts.push({
+      occurrence: nodeOf(owner),
+      geometry: object.geometry,
+      own: object.material,
+      matrix: object.matrixWorld.clone(),
+    });
   });
-  return meshes;
-}
-
-// The glTF nodes that are occurrences, each with its chain of occurrence
-// paths, itself first.
-export function occurrencesOf(root) {
-  const occurrences = [];
-  root.traverse((object) => {
-    const kel = object.userData.kel;
-    if (!kel || kel.path === undefined) return;
-    const chain = [];
-    for (let node = object; node; node = node.parent)
-      if (node.userData.kel && node.userData.kel.path !== undefined) chain.push(node.userData.kel.path);
-    occurrences.push({ path: kel.path, chain });
-  });
-  return occurrences;
+  return parts;
 }
 
 export class SceneView {
@@ -58,15 +52,15 @@ export class SceneView {
     this.scene = new THREE.Scene();
     this.scene.add(new THREE.HemisphereLight(0xffffff, 0x444444, 2.2));
     this.camera = new THREE.PerspectiveCamera(45, 1, 0.01, 1000);
-    const light = new THREE.DirectionalLight(0xffffff, 1.2);
-    this.camera.add(light);
+    this.camera.add(new THREE.DirectionalLight(0xffffff, 1.2));
     this.scene.add(this.camera);
     this.model = gltf.scene;
-    this.scene.add(this.model);
-    this.meshes = occurrenceMeshes(this.model);
+    this.occurrenceCount = gltf.parser.json.nodes ? gltf.parser.json.nodes.length : 0;
+    this.parts = modelParts(gltf);
+    this.drawn = new THREE.Group();
+    this.scene.add(this.drawn);
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
     this.controls.addEventListener('change', () => this.render());
-    this.stackMaterials = new Map();
     new ResizeObserver(() => this.resize()).observe(container);
     this.resize();
     this.fit();
@@ -97,28 +91,48 @@ export class SceneView {
     this.render();
   }
 
-  materialFor(key, colour) {
-    if (!this.stackMaterials.has(key))
-      this.stackMaterials.set(key, new THREE.MeshLambertMaterial({ color: colour }));
-    return this.stackMaterials.get(key);
-  }
-
-  // `look(path)` says how a mesh of that occurrence is drawn: { key, colour }
-  // for its stack, 'own' for the asset's material, 'absent', 'ghost' or
-  // 'highlight'.
+  // `look(occurrence)` says how the meshes of an occurrence (a glTF node
+  // index) are drawn: { colour } for its stack, 'own' for the asset's
+  // material, 'absent', 'ghost' or 'highlight'.
   paint(look) {
-    for (const entry of this.meshes) {
-      const how = look(entry.path);
-      if (how === 'own') entry.mesh.material = entry.own;
-      else if (how === 'absent') entry.mesh.material = absentMaterial;
-      else if (how === 'ghost') entry.mesh.material = ghostMaterial;
-      else if (how === 'highlight') entry.mesh.material = highlightMaterial;
-      else entry.mesh.material = this.materialFor(how.key, how.colour);
+    const looks = new Array(this.occurrenceCount);
+    const groups = new Map();
+    for (const part of this.parts) {
+      if (looks[part.occurrence] === undefined) looks[part.occurrence] = look(part.occurrence);
+      const how = looks[part.occurrence];
+      const material =
+        how === 'own' ? part.own
+        : how === 'absent' ? absentMaterial
+        : how === 'ghost' ? ghostMaterial
+        : how === 'highlight' ? highlightMaterial
+        : stackMaterial;
+      const key = `${part.geometry.uuid} ${material.uuid}`;
+      if (!groups.has(key)) groups.set(key, { geometry: part.geometry, material, parts: [], colours: [] });
+      const group = groups.get(key);
+      group.parts.push(part);
+      group.colours.push(material === stackMaterial ? how.colour : null);
+    }
+    for (const mesh of this.drawn.children) mesh.dispose();
+    this.drawn.clear();
+    const colour = new THREE.Color();
+    for (const group of groups.values()) {
+      const mesh = new THREE.InstancedMesh(group.geometry, group.material, group.parts.length);
+      group.parts.forEach((part, i) => {
+        mesh.setMatrixAt(i, part.matrix);
+        if (group.material === stackMaterial) mesh.setColorAt(i, colour.set(group.colours[i]));
+      });
+      mesh.frustumCulled = false;
+      this.drawn.add(mesh);
     }
     this.render();
   }
 
   render() {
     this.renderer.render(this.scene, this.camera);
+  }
+
+  // Draw calls of the last frame.
+  drawCalls() {
+    return this.renderer.info.render.calls;
   }
 }

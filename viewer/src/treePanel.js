@@ -1,8 +1,9 @@
-// The tree of every path any round had, each row with its stack in the
-// chosen round and what that round did to it. Rows below kOpenDepth start
-// folded and are made when opened, and a long list of children shows its
-// first kShownChildren, so a large scene makes a few hundred rows at once.
-import { presence } from './pageData.js';
+// The tree of every occurrence any round had, each row with its stack in
+// the chosen round and what that round did to it (a folded row counts the
+// changes below it). Rows below kOpenDepth start folded and are made when
+// opened, and a long list of children shows its first kShownChildren, so a
+// large scene makes a few hundred rows at once.
+import { changesBelow, presence } from './pageData.js';
 
 const kOpenDepth = 2;
 const kShownChildren = 200;
@@ -17,12 +18,13 @@ export class TreePanel {
     this.colours = colours;
     this.onSelect = onSelect;
     this.open = new Set();
-    for (const entry of pageData.tree.values()) if (entry.depth < kOpenDepth) this.open.add(entry.path);
+    for (const entry of pageData.tree.values()) if (entry.depth < kOpenDepth) this.open.add(entry.id);
     this.selected = null;
   }
 
   show(roundIndex) {
     this.roundIndex = roundIndex;
+    this.below = changesBelow(this.pageData, this.pageData.rounds[roundIndex]);
     this.container.replaceChildren();
     const list = document.createElement('ul');
     this.appendRows(list, this.pageData.roots);
@@ -49,17 +51,17 @@ export class TreePanel {
     const line = document.createElement('div');
     line.className = 'row';
     line.dataset.path = entry.path;
-    if (entry.path === this.selected) line.classList.add('selected');
+    if (entry.id === this.selected) line.classList.add('selected');
     const toggle = document.createElement('span');
     toggle.className = 'toggle';
-    toggle.textContent = entry.children.length ? (this.open.has(entry.path) ? '\u25be' : '\u25b8') : '';
+    toggle.textContent = entry.children.length ? (this.open.has(entry.id) ? '\u25be' : '\u25b8') : '';
     line.appendChild(toggle);
     const name = document.createElement('span');
     name.className = 'name';
     name.textContent = entry.name;
     line.appendChild(name);
-    const where = presence(this.pageData, this.roundIndex, entry.path);
-    const record = round.byPath.get(entry.path);
+    const where = presence(this.pageData, this.roundIndex, entry);
+    const record = round.byId.get(entry.id);
     if (where !== 'present') {
       line.classList.add('absent');
       line.appendChild(badge(absenceText[where]));
@@ -72,24 +74,26 @@ export class TreePanel {
       line.title = details(record);
       line.appendChild(stack);
     }
-    // A path this round removed already says so as absent.
-    const change = round.changes.get(entry.path);
+    // An occurrence this round removed already says so as absent.
+    const change = round.changes.get(entry.id);
     if (change) line.classList.add('changed');
     if (change && change !== 'removed') line.appendChild(badge(changeText[change]));
+    const folded = entry.children.length && !this.open.has(entry.id);
+    if (folded && this.below.has(entry.id)) line.appendChild(badge(`${this.below.get(entry.id)} changed below`));
     toggle.addEventListener('click', (event) => {
       event.stopPropagation();
-      if (this.open.has(entry.path)) this.open.delete(entry.path);
-      else this.open.add(entry.path);
+      if (this.open.has(entry.id)) this.open.delete(entry.id);
+      else this.open.add(entry.id);
       item.replaceWith(this.row(entry));
     });
     line.addEventListener('click', () => {
-      this.selected = this.selected === entry.path ? null : entry.path;
+      this.selected = this.selected === entry.id ? null : entry.id;
       for (const other of this.container.querySelectorAll('.row.selected')) other.classList.remove('selected');
       if (this.selected) line.classList.add('selected');
       this.onSelect(this.selected);
     });
     item.appendChild(line);
-    if (entry.children.length && this.open.has(entry.path)) {
+    if (entry.children.length && this.open.has(entry.id)) {
       const children = document.createElement('ul');
       this.appendRows(children, entry.children);
       item.appendChild(children);
@@ -100,10 +104,11 @@ export class TreePanel {
 
 // The feature's lists, where the node has one.
 function details(record) {
-  if (!record.feature) return 'no sticker feature: the stack of the node above answers for it';
-  const objects = record.objects === null ? 'no list' : record.objects.join(' ') || 'empty';
-  const faces = Object.entries(record.faces).map(([face, names]) => `face ${face}: ${names.join(' ')}`);
-  return [`objects: ${objects}`, ...faces].join('\n');
+  if (!record.feature) return `${record.path}\nno sticker feature of its own: its father's stack answers for it`;
+  const { objects, faces } = record.feature;
+  const objectText = objects === null ? 'no list' : objects.join(' ') || 'empty';
+  const faceLines = Object.entries(faces).map(([face, names]) => `face ${face}: ${names.join(' ')}`);
+  return [record.path, `objects: ${objectText}`, ...faceLines].join('\n');
 }
 
 function badge(text) {

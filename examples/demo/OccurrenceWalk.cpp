@@ -14,10 +14,10 @@ std::vector<Occurrence> WalkOccurrences(VisSGObserver& observer, KELRep& root) {
   while (!pending.empty()) {
     const Pending next = pending.back();
     pending.pop_back();
-    VisSGOccurrenceNode* node =
-        next.father < 0 ? observer.GetRootNode()
-        : next.fatherNode ? observer.FindNodeWithFather(*next.rep, next.fatherNode)
-                          : nullptr;
+    VisSGOccurrenceNode* node = next.father < 0 ? observer.GetRootNode()
+                                : next.fatherNode
+                                    ? observer.FindNodeWithFather(*next.rep, next.fatherNode)
+                                    : nullptr;
     occurrences.push_back({next.rep, next.father, node});
     const long at = static_cast<long>(occurrences.size()) - 1;
     VisSGOccurrenceNode* below = node ? node : next.fatherNode;
