@@ -101,9 +101,12 @@ class Viewer {
 async function start() {
   makeLayout();
   const data = JSON.parse(element('kel-data').textContent);
+  performance.mark('kel-data-read');
   const glb = element('kel-glb');
   const gltf = glb && glb.textContent.trim() ? await loadGlb(glb.textContent.trim()) : null;
+  performance.mark('kel-glb-loaded');
   window.kelViewer = new Viewer(data, gltf);
+  performance.mark('kel-ready');
   document.documentElement.dataset.ready = 'true';
 }
 

@@ -1,12 +1,30 @@
 // The tree of every occurrence any round had, each row with its stack in
 // the chosen round and what that round did to it (a folded row counts the
-// changes below it). Rows below kOpenDepth start folded and are made when
-// opened, and a long list of children shows its first kShownChildren, so a
-// large scene makes a few hundred rows at once.
+// changes below it). The tree opens level by level while the rows shown
+// stay within kOpenRows; other rows are made when opened, and a long list
+// of children shows its first kShownChildren, so a large scene makes a few
+// hundred rows at once.
 import { changesBelow, presence } from './pageData.js';
 
-const kOpenDepth = 2;
+const kOpenRows = 300;
 const kShownChildren = 200;
+
+// The entries to open at first: the upper levels, as far as each level's
+// rows fit within kOpenRows.
+function firstOpen(roots) {
+  const open = new Set();
+  let level = roots;
+  let rows = Math.min(roots.length, kShownChildren);
+  while (level.length) {
+    const next = level.flatMap((entry) => entry.children);
+    const added = level.reduce((sum, entry) => sum + Math.min(entry.children.length, kShownChildren), 0);
+    if (!next.length || rows + added > kOpenRows) break;
+    for (const entry of level) open.add(entry.id);
+    rows += added;
+    level = next;
+  }
+  return open;
+}
 
 const changeText = { added: 'added', changed: 'stack changed' };
 const absenceText = { later: 'not yet there', removed: 'removed' };
@@ -17,8 +35,7 @@ export class TreePanel {
     this.pageData = pageData;
     this.colours = colours;
     this.onSelect = onSelect;
-    this.open = new Set();
-    for (const entry of pageData.tree.values()) if (entry.depth < kOpenDepth) this.open.add(entry.id);
+    this.open = firstOpen(pageData.roots);
     this.selected = null;
   }
 
