@@ -124,8 +124,9 @@ bool BuildAssetScene(const AssetRequest& request, DemoScene& scene, std::vector<
   bool imported;
   {
     ProgressLine progress("kel_rba_demo: importing " + assetFile);
-    imported = ImportAsset(assetFile, assembly, error, messages,
-                           [&progress](double done) { progress.Set(done); }, request.geometry);
+    imported = ImportAsset(
+        assetFile, assembly, error, messages, [&progress](double done) { progress.Set(done); },
+        request.geometry);
   }
   ReportMessages(assetFile, messages, request.verbosity);
   facts.importerWarnings = static_cast<long>(messages.size());

@@ -1,14 +1,15 @@
 #include "OutputFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-OutputFile::~OutputFile() {
-  if (_Descriptor > STDOUT_FILENO) close(_Descriptor);
-}
+// A file still open was never written whole: the run failed before or while
+// writing it.
+OutputFile::~OutputFile() { Abandon(); }
 
 bool OutputFile::Fail(std::string& error, const char* what) {
   _Reason = errno;
@@ -24,14 +25,18 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   }
   _Name = path;
   _Descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return _Descriptor >= 0 || Fail(error, "cannot open");
+  if (_Descriptor < 0) return Fail(error, "cannot open");
+  // A device or a pipe given as the output is never removed.
+  struct stat status;
+  _RegularFile = fstat(_Descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  return true;
 }
 
 void OutputFile::Abandon() {
   if (_Descriptor <= STDOUT_FILENO) return;
   close(_Descriptor);
   _Descriptor = -1;
-  unlink(_Name.c_str());
+  if (_RegularFile) unlink(_Name.c_str());
 }
 
 bool OutputFile::WriteAndClose(const std::string& text, std::string& error) {

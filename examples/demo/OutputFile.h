@@ -5,7 +5,8 @@
 
 // Where the demo writes data: standard output ("-") or a file, opened when
 // the run starts, so that a path that cannot be written fails before the
-// work and not after it. Errors carry the system's reason.
+// work and not after it. Errors carry the system's reason. A regular file
+// that was not written and closed whole is removed when its OutputFile goes.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -16,19 +17,21 @@ class OutputFile {
   bool Open(const std::string& path, std::string& error);
   // Writes all of `text`; a file is closed after it, and its close checked.
   bool WriteAndClose(const std::string& text, std::string& error);
-  // Closes a file unwritten and removes it, so that no part of a failed
-  // output is left; standard output stays as it is.
-  void Abandon();
   const std::string& Name() const { return _Name; }
   // The errno of the failure that the last error gave; 0 before any.
   int Reason() const { return _Reason; }
 
  private:
+  // Closes a file unwritten and removes it where it is a regular file, so
+  // that no part of a failed output is left; standard output, a device or a
+  // pipe stays as it is.
+  void Abandon();
   bool Fail(std::string& error, const char* what);
 
   std::string _Name;
   int _Descriptor = -1;
   int _Reason = 0;
+  bool _RegularFile = false;
 };
 
 // A stream buffer that writes to a file descriptor and keeps the reason of

@@ -100,7 +100,6 @@ std::string GlbOf(const DemoOptions& options, DemoScene& scene,
   return bytes;
 }
 
-// A scene that cannot be exported leaves no file.
 int WriteGlbFile(const DemoOptions& options, DemoScene& scene, const std::vector<DemoRound>& rounds,
                  const RunFigures& figures, const AssetGeometry& geometry, OutputFile& file,
                  std::ostream& report) {
@@ -108,10 +107,7 @@ int WriteGlbFile(const DemoOptions& options, DemoScene& scene, const std::vector
   const std::string bytes =
       GlbOf(options, scene, rounds, figures, options.scene.empty() ? nullptr : &geometry,
             options.glbColour, error);
-  if (bytes.empty()) {
-    file.Abandon();
-    return Fail(error);
-  }
+  if (bytes.empty()) return Fail(error);
   if (!file.WriteAndClose(bytes, error)) return Fail(error, file.Reason());
   report << "\nglTF written to " << options.glb << "\n";
   return kSuccess;
@@ -129,10 +125,7 @@ int WritePage(const DemoOptions& options, const std::string& name, DemoScene& sc
 #if KEL_HAVE_GLB
   if (!options.scene.empty()) {
     glb = GlbOf(options, scene, rounds, figures, geometry, false, error);
-    if (glb.empty()) {
-      file.Abandon();
-      return Fail(error);
-    }
+    if (glb.empty()) return Fail(error);
   }
 #else
   (void)scene, (void)geometry;

@@ -36,12 +36,24 @@ aiColor4D StackColour(size_t index) {
   const double m = value - chroma;
   double r = 0, g = 0, b = 0;
   switch (static_cast<int>(hue)) {
-    case 0: r = chroma, g = x; break;
-    case 1: r = x, g = chroma; break;
-    case 2: g = chroma, b = x; break;
-    case 3: g = x, b = chroma; break;
-    case 4: r = x, b = chroma; break;
-    default: r = chroma, b = x; break;
+    case 0:
+      r = chroma, g = x;
+      break;
+    case 1:
+      r = x, g = chroma;
+      break;
+    case 2:
+      g = chroma, b = x;
+      break;
+    case 3:
+      g = x, b = chroma;
+      break;
+    case 4:
+      r = x, b = chroma;
+      break;
+    default:
+      r = chroma, b = x;
+      break;
   }
   return {static_cast<ai_real>(r + m), static_cast<ai_real>(g + m), static_cast<ai_real>(b + m), 1};
 }
@@ -89,7 +101,8 @@ aiTexture* TextureFile(const std::string& asset, const std::string& named) {
   texture->pcData = reinterpret_cast<aiTexel*>(new char[bytes.size()]);
   std::memcpy(texture->pcData, bytes.data(), bytes.size());
   std::string hint = path.substr(path.find_last_of('.') + 1);
-  std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(hint.begin(), hint.end(), hint.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   if (hint == "jpeg") hint = "jpg";
   std::strncpy(texture->achFormatHint, hint.c_str(), HINTMAXTEXTURELEN - 1);
   texture->mFilename = ValidName(aiString(named));

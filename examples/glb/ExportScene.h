@@ -1,10 +1,10 @@
 #pragma once
 
+#include <assimp/scene.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <assimp/scene.h>
 
 class AssetGeometry;
 class KELRep;

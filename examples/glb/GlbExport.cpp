@@ -67,7 +67,8 @@ Shown ShowOccurrences(const GlbInput& input) {
     const NodeSnapshot* node = found == byNode.end() ? nullptr : found->second;
     int stack = -1;
     if (node && node->hasFeature && !node->stack.empty()) {
-      const auto [at, fresh] = stackIndex.emplace(node->stack, static_cast<int>(shown.stacks.size()));
+      const auto [at, fresh] =
+          stackIndex.emplace(node->stack, static_cast<int>(shown.stacks.size()));
       if (fresh) shown.stacks.push_back(StackText(node->stack));
       stack = at->second;
     }
@@ -78,8 +79,8 @@ Shown ShowOccurrences(const GlbInput& input) {
   return shown;
 }
 
-bool Export(const Shown& shown, const GlbInput& input, const GlbOptions& options,
-            std::string& glb, std::string& error) {
+bool Export(const Shown& shown, const GlbInput& input, const GlbOptions& options, std::string& glb,
+            std::string& error) {
   const std::unique_ptr<aiScene> scene =
       BuildExportScene(shown.nodes, input.geometry, shown.stacks, options.colour);
   Assimp::Exporter exporter;
@@ -96,9 +97,9 @@ bool Export(const Shown& shown, const GlbInput& input, const GlbOptions& options
 json FileExtras(const GlbInput& input) {
   const std::string& stickers = input.stickerFile;
   return {{"scene", input.sceneFile.empty() ? json(nullptr) : json(ValidUtf8(input.sceneFile))},
-          {"stickers", stickers.empty()   ? json(nullptr)
-                       : stickers == "-"  ? json("<stdin>")
-                                          : json(ValidUtf8(stickers))},
+          {"stickers", stickers.empty()  ? json(nullptr)
+                       : stickers == "-" ? json("<stdin>")
+                                         : json(ValidUtf8(stickers))},
           {"view", ValidUtf8(input.view.view)},
           {"round", input.rounds},
           {"round_title", ValidUtf8(input.round)}};

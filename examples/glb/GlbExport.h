@@ -37,7 +37,8 @@ struct GlbOptions {
 // `path` (as a sticker file names it, see StickerPath.h), the `stack` of the
 // feature that answers for it (nearest first; empty where none), `objects`,
 // `faces` (face index to list) and `feature`; the file's `extras.kel` holds
-// `scene`, `stickers`, `view`, `round` and `rounds`.
+// `scene`, `stickers`, `view`, `round` (the last round's number, `rounds`)
+// and `round_title` (its title, `round`).
 //
 // The exporter runs in a child process: false, with the reason in `error`,
 // when it fails or crashes, and nothing of the parent is touched then.

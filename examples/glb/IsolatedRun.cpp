@@ -34,7 +34,8 @@ bool ReadAll(int descriptor, std::string& text) {
   }
 }
 
-[[noreturn]] void RunChild(int descriptor, const std::function<bool(std::string&, std::string&)>& work) {
+[[noreturn]] void RunChild(int descriptor,
+                           const std::function<bool(std::string&, std::string&)>& work) {
   // A crash kills the child by its signal, which the parent reads, rather
   // than running a handler of the parent's (a sanitizer's report).
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, SIG_DFL);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <assimp/Importer.hpp>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -34,8 +35,9 @@ struct GlbRun {
     std::vector<DemoRound> rounds;
     AssetFacts facts;
     const std::string file = KEL_TEST_FILES "/" + stickers;
-    ran = BuildAssetScene({asset, file, Verbosity::Quiet, &geometry}, scene, rounds, facts, error) &&
-          Write(asset, file, rounds, &geometry, colour);
+    ran =
+        BuildAssetScene({asset, file, Verbosity::Quiet, &geometry}, scene, rounds, facts, error) &&
+        Write(asset, file, rounds, &geometry, colour);
   }
   // The embedded car.
   GlbRun() {
@@ -81,14 +83,40 @@ json JsonChunk(const std::string& glb) {
 // The asset's own tree: a node for each asset node and each mesh it uses.
 long AssetOccurrences(const aiNode& node) {
   long occurrences = 1 + node.mNumMeshes;
-  for (unsigned i = 0; i < node.mNumChildren; ++i) occurrences += AssetOccurrences(*node.mChildren[i]);
+  for (unsigned i = 0; i < node.mNumChildren; ++i)
+    occurrences += AssetOccurrences(*node.mChildren[i]);
   return occurrences;
 }
 
-long AssetOccurrences(const std::string& asset) {
-  Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFile(asset, 0);
-  return scene ? AssetOccurrences(*scene->mRootNode) : -1;
+// The asset's own nodes' transforms, by their names from the root.
+void AssetTransforms(const aiNode& node, const std::string& father,
+                     std::map<std::string, aiMatrix4x4>& transforms) {
+  const std::string path = father + (father.empty() ? "" : "/") + node.mName.C_Str();
+  transforms[path] = node.mTransformation;
+  for (unsigned i = 0; i < node.mNumChildren; ++i)
+    AssetTransforms(*node.mChildren[i], path, transforms);
+}
+
+// The asset read again, apart from the host.
+struct AssetTree {
+  explicit AssetTree(const std::string& asset) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(asset, 0);
+    if (!scene) return;
+    occurrences = AssetOccurrences(*scene->mRootNode);
+    AssetTransforms(*scene->mRootNode, "", transforms);
+  }
+  long occurrences = -1;
+  std::map<std::string, aiMatrix4x4> transforms;
+};
+
+bool SameTransform(const aiMatrix4x4& read, const aiMatrix4x4& asset) {
+  for (unsigned row = 0; row < 4; ++row)
+    for (unsigned column = 0; column < 4; ++column)
+      if (std::fabs(read[row][column] - asset[row][column]) >
+          1e-4f * (1 + std::fabs(asset[row][column])))
+        return false;
+  return true;
 }
 
 // The library gives a node's extras as nested metadata: an object as an
@@ -119,15 +147,18 @@ struct ReadNode {
   std::string path;      // extras.kel.path
   std::vector<std::string> stack;
   std::vector<unsigned> meshes;
+  aiMatrix4x4 transform;
 };
 
 void ReadTree(const aiNode& node, const std::string& father, std::vector<ReadNode>& nodes) {
   const aiMetadata* kel = Entry(node.mMetaData, "kel");
   ReadNode read{father + (father.empty() ? "" : "/") + node.mName.C_Str(), Text(kel, "path"),
                 Texts(Entry(kel, "stack")),
-                std::vector<unsigned>(node.mMeshes, node.mMeshes + node.mNumMeshes)};
+                std::vector<unsigned>(node.mMeshes, node.mMeshes + node.mNumMeshes),
+                node.mTransformation};
   nodes.push_back(read);
-  for (unsigned i = 0; i < node.mNumChildren; ++i) ReadTree(*node.mChildren[i], read.treePath, nodes);
+  for (unsigned i = 0; i < node.mNumChildren; ++i)
+    ReadTree(*node.mChildren[i], read.treePath, nodes);
 }
 
 // Imported from memory, without post-processing: nested metadata makes a
@@ -159,8 +190,9 @@ struct RoundTrip {
 class WriteGlbRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 // Every occurrence comes back as a node of its own, at the path its extras
-// name, with its stack; a shared mesh rep is one mesh of the file.
-TEST_P(WriteGlbRoundTrip, EachOccurrenceComesBackWithItsPathAndStack) {
+// name, with its stack and transform; a shared mesh rep is one mesh of the
+// file.
+TEST_P(WriteGlbRoundTrip, EachOccurrenceComesBackWithItsPathStackAndTransform) {
   const RoundTrip& trip = GetParam();
   const std::string asset = kModels + "/" + trip.asset;
   const int alive = KELLiveComponentCount();
@@ -170,9 +202,18 @@ TEST_P(WriteGlbRoundTrip, EachOccurrenceComesBackWithItsPathAndStack) {
     EXPECT_EQ(run.componentsMade, 0);  // the export takes and leaves no reference
     size_t count = 0;
     const auto nodes = ReadBack(run.glb, count);
-    EXPECT_EQ(static_cast<long>(count), AssetOccurrences(asset) + trip.edited);
+    const AssetTree tree(asset);
+    EXPECT_EQ(static_cast<long>(count), tree.occurrences + trip.edited);
     EXPECT_EQ(nodes.size(), count);  // no path twice
-    for (const auto& [path, node] : nodes) EXPECT_EQ(node.treePath, path);
+    for (const auto& [path, node] : nodes) {
+      EXPECT_EQ(node.treePath, path);
+      // An asset node's occurrence has its transform; a mesh's, or one that
+      // an edit added, none of its own.
+      const auto transform = tree.transforms.find(path);
+      EXPECT_TRUE(SameTransform(
+          node.transform, transform == tree.transforms.end() ? aiMatrix4x4() : transform->second))
+          << path;
+    }
     for (const auto& [path, stack] : trip.stacks) {
       ASSERT_TRUE(nodes.count(path)) << path;
       EXPECT_EQ(nodes.at(path).stack, stack) << path;

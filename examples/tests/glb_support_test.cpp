@@ -65,11 +65,11 @@ TEST(ValidUtf8Test, ValidTextStaysAndOtherBytesAreLatin1) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"wheel", "wheel"},
       {"caf\xc3\xa9 \xe5\x90\x8d \xf0\x9f\x9a\x97", "caf\xc3\xa9 \xe5\x90\x8d \xf0\x9f\x9a\x97"},
-      {"caf\xe9", "caf\xc3\xa9"},               // Latin-1
-      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},         // an overlong '/'
-      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate
+      {"caf\xe9", "caf\xc3\xa9"},                                // Latin-1
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                          // an overlong '/'
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},              // a surrogate
       {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // past U+10FFFF
-      {"ab\xe5\x90", "ab\xc3\xa5\xc2\x90"},     // cut short at the end
+      {"ab\xe5\x90", "ab\xc3\xa5\xc2\x90"},                      // cut short at the end
   };
   for (const auto& [text, valid] : cases) EXPECT_EQ(ValidUtf8(text), valid) << text;
 }
@@ -104,8 +104,8 @@ TEST(WalkOccurrencesTest, AnOccurrenceWithoutNodeHandsItsFatherNodeDown) {
                       scene.NameOf(occurrence.rep));
     EXPECT_EQ(paths, (std::vector<std::string>{"F", "F/A", "F/A/R", "F/A/R/C", "F/B", "F/B/R",
                                                "F/B/R/C"}));
-    const std::vector<VisSGOccurrenceNode*> nodes = {observer.GetRootNode(), nullptr, rNode, cNode,
-                                                     nullptr, rNode, cNode};
+    const std::vector<VisSGOccurrenceNode*> nodes = {
+        observer.GetRootNode(), nullptr, rNode, cNode, nullptr, rNode, cNode};
     ASSERT_EQ(walked.size(), nodes.size());
     for (size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(walked[i].node, nodes[i]) << paths[i];
   }

@@ -29,9 +29,9 @@ std::vector<std::string> ParsedSteps(const std::string& path) {
 TEST(StickerPathTest, APathReadsBackAsItsNames) {
   const std::vector<std::vector<std::string>> paths = {
       {"ROOT", "body", "wheel"},
-      {"ROOT", "lid/top", "hinge"},                // a '/' inside a name
+      {"ROOT", "lid/top", "hinge"},                 // a '/' inside a name
       {"ROOT", "left wheel", "node#3", "a #b"},     // spaces, '#' inside and after one
-      {"ROOT", "x = y", " padded "},               // '=' and spaces at the ends
+      {"ROOT", "x = y", " padded "},                // '=' and spaces at the ends
       {"ROOT", "say \"hi\"", "back\\slash", "\\"},  // quotes and backslashes
       {"só", "名前"},                               // UTF-8 as it is
   };
