@@ -10,7 +10,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { countValues, glbJson, glbStacks, pageHasGlb, roundOccurrenceCounts } from './expected.mjs';
-import { decodePng, pixelsPerColour } from './pixels.mjs';
+import { countPixels, decodePng, pixelsPerColour } from './pixels.mjs';
 
 const [work, screenshotPath] = process.argv.slice(2);
 const report = JSON.parse(readFileSync(join(work, 'report.json'), 'utf8'));
@@ -87,9 +87,31 @@ try {
     const total = image.width * image.height;
     const coloured = pixelsPerColour(image, entries);
     const share = Object.values(coloured).reduce((a, b) => a + b, 0) / total;
-    check("the view shows the model in the legend's colours", () => assert.ok(share > 0.01, `share ${share}`));
     if (screenshotPath) await page.screenshot({ path: screenshotPath });
+    if (entries.every((e) => e.key === '')) {
+      check("without stickers, the view shows the model in the asset's own look", () => {
+        assert.deepEqual(coloured, {});
+        const model = total - countPixels(image, (r, g, b) => r === 0x1d && g === 0x1f && b === 0x24);
+        assert.ok(model > total * 0.05, `model pixels ${model}`);
+      });
+    } else {
+      check("the view shows the model in the legend's colours", () => assert.ok(share > 0.01, `share ${share}`));
+      await checkIsolating(entries, coloured, shot);
+    }
+    // The highlight is pure white, which shaded stack colours never are.
+    const white = (image) => countPixels(image, (r, g, b) => r === 255 && g === 255 && b === 255);
+    await page.click('#tree .row');
+    const lit = white(await shot());
+    await page.click('#tree .row');
+    const unlit = white(await shot());
+    check('a click on the root row highlights its occurrences, a second ends it', () => {
+      assert.ok(lit > total * 0.01, `lit ${lit}`);
+      assert.equal(unlit, white(image));
+    });
+  }
+  check('no console error after the clicks', () => assert.deepEqual(errors, []));
 
+  async function checkIsolating(entries, coloured, shot) {
     const isolated = entries.filter((e) => coloured[e.key] > 0).at(-1);
     const entry = `#legend .entry[data-stack="${isolated.key.replace(/"/g, '\\"')}"]`;
     await page.click(entry);
@@ -99,23 +121,7 @@ try {
       for (const [key, count] of Object.entries(alone)) if (key !== isolated.key) assert.equal(count, 0, key);
     });
     await page.click(entry);
-
-    const white = (image) => {
-      let count = 0;
-      for (let i = 0; i < image.pixels.length; i += 4)
-        count += image.pixels[i] === 255 && image.pixels[i + 1] === 255 && image.pixels[i + 2] === 255;
-      return count;
-    };
-    await page.click('#tree .row');
-    const lit = white(await shot());
-    await page.click('#tree .row');
-    const unlit = white(await shot());
-    check('a click on the root row highlights its occurrences, a second ends it', () => {
-      assert.ok(lit > total * 0.01, `lit ${lit}`);
-      assert.equal(unlit, 0);
-    });
   }
-  check('no console error after the clicks', () => assert.deepEqual(errors, []));
 } finally {
   await browser.close();
 }

@@ -73,3 +73,10 @@ export function pixelsPerColour(image, legend) {
   }
   return counts;
 }
+
+// Pixels whose red, green and blue pass `test`.
+export function countPixels(image, test) {
+  let count = 0;
+  for (let i = 0; i < image.pixels.length; i += 4) count += test(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]);
+  return count;
+}
