@@ -1,12 +1,15 @@
 // The 3D view: the glb's scene, each occurrence's meshes drawn as its look
-// in the chosen round asks. The parts that share a geometry and a look are
-// drawn as one instanced mesh, so a scene of many occurrences takes a few
-// draw calls per stack, not one per occurrence.
+// in the chosen round asks. The parts drawn in one material are merged into
+// one geometry, in world coordinates, so a scene of many occurrences takes
+// a few draw calls, not one per occurrence (nor per instance: a software
+// renderer draws instances one by one).
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 
-const stackMaterial = new THREE.MeshLambertMaterial({ color: 0xffffff });
+import { mergeParts, partSignature } from './mergeParts.js';
+
+const stackMaterial = new THREE.MeshLambertMaterial({ vertexColors: true });
 const ghostMaterial = new THREE.MeshBasicMaterial({
   color: 0x808080, transparent: true, opacity: 0.06, depthWrite: false,
 });
@@ -106,21 +109,17 @@ export class SceneView {
         : how === 'ghost' ? ghostMaterial
         : how === 'highlight' ? highlightMaterial
         : stackMaterial;
-      const key = `${part.geometry.uuid} ${material.uuid}`;
-      if (!groups.has(key)) groups.set(key, { geometry: part.geometry, material, parts: [], colours: [] });
+      const key = `${material.uuid} ${partSignature(part)}`;
+      if (!groups.has(key)) groups.set(key, { material, parts: [], colours: [] });
       const group = groups.get(key);
       group.parts.push(part);
       group.colours.push(material === stackMaterial ? how.colour : null);
     }
-    for (const mesh of this.drawn.children) mesh.dispose();
+    for (const mesh of this.drawn.children) mesh.geometry.dispose();
     this.drawn.clear();
-    const colour = new THREE.Color();
     for (const group of groups.values()) {
-      const mesh = new THREE.InstancedMesh(group.geometry, group.material, group.parts.length);
-      group.parts.forEach((part, i) => {
-        mesh.setMatrixAt(i, part.matrix);
-        if (group.material === stackMaterial) mesh.setColorAt(i, colour.set(group.colours[i]));
-      });
+      const colours = group.material === stackMaterial ? group.colours : null;
+      const mesh = new THREE.Mesh(mergeParts(group.parts, colours), group.material);
       mesh.frustumCulled = false;
       this.drawn.add(mesh);
     }
