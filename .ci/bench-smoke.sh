@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (bench preset) and runs each of them once, briefly,
+# Builds the benchmarks (bench and bench-host presets) and runs each of them once, briefly,
 # to prove that they run. The figures of such a run mean nothing; see
 # docs/benchmarks.md for how to measure.
 set -euo pipefail
@@ -7,9 +7,12 @@ cd "$(dirname "$0")/.."
 
 cmake --preset bench
 cmake --build --preset bench
+# The host's benchmarks, built with the demo host.
+cmake --preset bench-host
+cmake --build --preset bench-host
 
 status=0
-for benchmark in build/bench/bench/*_benchmark; do
+for benchmark in build/bench/bench/*_benchmark build/bench-host/bench/glb_export_benchmark; do
   echo "== ${benchmark##*/}"
   if ! output=$("$benchmark" --benchmark_min_time=0.01 2>&1); then
     echo "$output"
