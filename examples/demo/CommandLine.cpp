@@ -7,7 +7,7 @@
 
 namespace {
 
-enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings, kStrict, kGlb, kGlbColour };
+enum LongOnly { kDotCollapse = 256, kTrees, kNoTimings, kStrict, kGlb, kGlbColour, kHtml };
 
 const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                            {"version", no_argument, nullptr, 'V'},
@@ -18,6 +18,7 @@ const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                            {"dot-collapse", no_argument, nullptr, kDotCollapse},
                            {"glb", required_argument, nullptr, kGlb},
                            {"glb-colour", no_argument, nullptr, kGlbColour},
+                           {"html", required_argument, nullptr, kHtml},
                            {"depth", required_argument, nullptr, 'd'},
                            {"json", no_argument, nullptr, 'j'},
                            {"trees", no_argument, nullptr, kTrees},
@@ -43,10 +44,17 @@ std::string Conflicts(const DemoOptions& options) {
   if (!options.scene.empty())
     return "this demo was built without the Open Asset Import Library: --scene is not available";
 #endif
+#if !KEL_HAVE_VIEWER
+  if (!options.html.empty())
+    return "this demo was built without the page viewer (it needs npm at configure time): "
+           "--html is not available";
+#endif
   if (!options.stickers.empty() && options.scene.empty())
     return "--stickers gives the stickers of an imported scene: it needs a scene file";
   if (options.json && options.dot == "-")
     return "--json and --dot - both write to standard output; give --dot a file";
+  if ((options.json || options.dot == "-") && options.html == "-")
+    return "--html - writes to standard output, as --json and --dot - do; give --html a file";
   if (options.dotCollapse && options.dot.empty()) return "--dot-collapse needs --dot";
 #if !KEL_HAVE_GLB
   if (!options.glb.empty())
@@ -101,6 +109,9 @@ bool ParseCommandLine(int argc, char** argv, DemoOptions& options, std::string& 
         break;
       case kGlbColour:
         options.glbColour = true;
+        break;
+      case kHtml:
+        options.html = optarg;
         break;
       case 'j':
         options.json = true;
@@ -171,6 +182,9 @@ void PrintUsage(std::ostream& out) {
          "                       and sticker stack in extras.kel (docs/glb.md)\n"
          "      --glb-colour     in the glb, give each distinct stack a material of its\n"
          "                       own, so that any glTF viewer shows the stacks\n"
+         "      --html FILE      write one page that opens in a browser: the scene in\n"
+         "                       3D coloured by stack, a legend of stacks, the tree of\n"
+         "                       occurrences, each round (docs/viewer.md)\n"
          "  -j, --json           figures as JSON on standard output, the report on\n"
          "                       standard error\n"
          "      --trees          with --json: every view's nodes, with their stickers\n"

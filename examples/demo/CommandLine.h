@@ -12,6 +12,7 @@ struct DemoOptions {
   std::string stickers;      // a sticker file for the asset ("-": standard input); empty: default
   std::string dot;           // where the Graphviz goes ("-": standard output); empty: nowhere
   bool dotCollapse = false;  // fold subtrees without sticker feature into one box
+  std::string html;          // where the page goes; empty: nowhere
   std::string glb;           // where the first view's scene goes as binary glTF; empty: nowhere
   bool glbColour = false;    // the glb gives each stack a material
   int depth = -1;            // levels of the trees to print; -1: whole trees up to a size

@@ -196,6 +196,8 @@ bool RunRounds(DemoScene& scene, const std::vector<DemoRound>& rounds, const Tre
     }
     for (const UpdateStop& stop : done.stops) report << "Note: " << StopText(stop) << "\n";
     if (r > 0) PrintChangeListing(report, before, after, r + 1);
+    if (showing.keepTrees && showing.keepOccurrences && !after.empty())
+      done.occurrences = TakeOccurrences(scene.Views().front(), scene, after.front());
     if (showing.keepTrees) done.trees = after;
     before = std::move(after);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "OccurrenceSnapshot.h"
 #include "RepOccurrences.h"
 #include "TreeSnapshot.h"
 
@@ -61,6 +62,9 @@ struct RoundFigures {
   std::vector<ViewCounts> views;
   std::vector<UpdateStop> stops;
   std::vector<ViewSnapshot> trees;  // the views' nodes, where TreeShowing::keepTrees
+  // The first view's occurrences, tied to its nodes in `trees`, where
+  // TreeShowing::keepOccurrences.
+  std::vector<OccurrenceSnapshot> occurrences;
 };
 
 // What the rounds left: the scene before them, each round, the final trees.
@@ -74,11 +78,13 @@ struct RunFigures {
 // How the report shows trees: whole trees of up to kShownNodes nodes, or
 // the first `depth` levels when depth >= 0. `keepTrees` keeps every round's
 // snapshots in its figures; otherwise a round keeps only its counts.
+// `keepOccurrences`, with `keepTrees`, keeps the first view's occurrences.
 struct TreeShowing {
   static constexpr int kShownNodes = 100;
   static constexpr int kChangeLines = 100;
   int depth = -1;
   bool keepTrees = false;
+  bool keepOccurrences = false;
 };
 
 // Runs the rounds on the scene, writing what happens to `report`; false

@@ -32,6 +32,11 @@
 #include "AssetGeometry.h"
 #include "GlbExport.h"
 #endif
+#if KEL_HAVE_VIEWER
+#include "HtmlPage.h"
+#include "PageData.h"
+#include "ViewerScript.h"
+#endif
 
 class AssetGeometry;
 
@@ -76,35 +81,71 @@ int Fail(const std::string& error, int reason = 0) {
 }
 
 #if KEL_HAVE_GLB
-// The first view as the last round left it, as binary glTF; a scene that
-// cannot be exported leaves no file.
-int WriteGlbFile(const DemoOptions& options, DemoScene& scene, const std::vector<DemoRound>& rounds,
-                 const RunFigures& figures, const AssetGeometry& geometry, OutputFile& file,
-                 std::ostream& report) {
+// The first view as the last round left it, as binary glTF; empty, with the
+// reason in `error`, when the scene cannot be exported.
+std::string GlbOf(const DemoOptions& options, DemoScene& scene,
+                  const std::vector<DemoRound>& rounds, const RunFigures& figures,
+                  const AssetGeometry* geometry, bool colour, std::string& error) {
   const GlbInput input{scene,
                        figures.finalViews.front(),
-                       options.scene.empty() ? nullptr : &geometry,
+                       geometry,
                        options.scene,
                        options.stickers,
                        rounds.empty() ? "" : rounds.back().title,
                        static_cast<long>(rounds.size())};
-  std::string bytes, error;
-  if (!WriteGlb(input, GlbOptions{options.glbColour}, bytes, error))
-    return Fail((options.scene.empty() ? "the embedded car" : options.scene) +
-                ": cannot export: " + error);
+  std::string bytes;
+  if (!WriteGlb(input, GlbOptions{colour}, bytes, error))
+    error =
+        (options.scene.empty() ? "the embedded car" : options.scene) + ": cannot export: " + error;
+  return bytes;
+}
+
+int WriteGlbFile(const DemoOptions& options, DemoScene& scene, const std::vector<DemoRound>& rounds,
+                 const RunFigures& figures, const AssetGeometry& geometry, OutputFile& file,
+                 std::ostream& report) {
+  std::string error;
+  const std::string bytes =
+      GlbOf(options, scene, rounds, figures, options.scene.empty() ? nullptr : &geometry,
+            options.glbColour, error);
+  if (bytes.empty()) return Fail(error);
   if (!file.WriteAndClose(bytes, error)) return Fail(error, file.Reason());
   report << "\nglTF written to " << options.glb << "\n";
   return kSuccess;
 }
 #endif
 
+#if KEL_HAVE_VIEWER
+// The page of the run: the 3D view of the glb of an imported scene, which
+// the page colours itself; a tree-only page for the embedded car, which has
+// no geometry.
+int WritePage(const DemoOptions& options, const std::string& name, DemoScene& scene,
+              const std::vector<DemoRound>& rounds, const RunFigures& figures,
+              const AssetGeometry* geometry, OutputFile& file, std::ostream& report) {
+  std::string glb, error;
+#if KEL_HAVE_GLB
+  if (!options.scene.empty()) {
+    glb = GlbOf(options, scene, rounds, figures, geometry, false, error);
+    if (glb.empty()) return Fail(error);
+  }
+#else
+  (void)scene, (void)geometry;
+#endif
+  const std::string page =
+      HtmlPage(name, PageDataJson({name, options.stickers}, rounds, figures), glb, ViewerScript());
+  if (!file.WriteAndClose(page, error)) return Fail(error, file.Reason());
+  if (options.html != "-") report << "\nPage written to " << options.html << "\n";
+  return kSuccess;
+}
+#endif
+
 int Run(const DemoOptions& options, std::ostream& report) {
   // Outputs are opened first: a path that cannot be written fails at once.
-  OutputFile json, dot, glb;
+  OutputFile json, dot, glb, html;
   std::string error;
   if ((options.json && !json.Open("-", error)) ||
       (!options.dot.empty() && !dot.Open(options.dot, error)) ||
-      (!options.glb.empty() && !glb.Open(options.glb, error)))
+      (!options.glb.empty() && !glb.Open(options.glb, error)) ||
+      (!options.html.empty() && !html.Open(options.html, error)))
     return Fail(error);
 
   DemoScene scene;
@@ -113,15 +154,16 @@ int Run(const DemoOptions& options, std::ostream& report) {
   RunFigures figures;
 #if KEL_HAVE_GLB
   AssetGeometry geometry;
-  AssetGeometry* keptGeometry = options.glb.empty() ? nullptr : &geometry;
+  AssetGeometry* keptGeometry = options.glb.empty() && options.html.empty() ? nullptr : &geometry;
 #else
   AssetGeometry* keptGeometry = nullptr;
 #endif
   if (!BuildScene(options, scene, rounds, description, figures, keptGeometry, error))
     return Fail(error);
   report << "\nScene: " << description << "\n";
-  if (!RunRounds(scene, rounds, TreeShowing{options.depth, options.json && options.trees}, report,
-                 figures))
+  const bool keepTrees = (options.json && options.trees) || !options.html.empty();
+  if (!RunRounds(scene, rounds, TreeShowing{options.depth, keepTrees, !options.html.empty()},
+                 report, figures))
     return kBadInput;
 
   const std::string name = options.scene.empty() ? "the embedded car" : options.scene;
@@ -137,8 +179,14 @@ int Run(const DemoOptions& options, std::ostream& report) {
     if (options.dot != "-") report << "\nGraphviz written to " << options.dot << "\n";
   }
 #if KEL_HAVE_GLB
-  if (!options.glb.empty())
-    return WriteGlbFile(options, scene, rounds, figures, geometry, glb, report);
+  if (!options.glb.empty()) {
+    const int status = WriteGlbFile(options, scene, rounds, figures, geometry, glb, report);
+    if (status != kSuccess) return status;
+  }
+#endif
+#if KEL_HAVE_VIEWER
+  if (!options.html.empty())
+    return WritePage(options, name, scene, rounds, figures, keptGeometry, html, report);
 #endif
   return kSuccess;
 }
@@ -174,7 +222,7 @@ int main(int argc, char** argv) {
   ProgressLine::Enable(options.verbosity != Verbosity::Quiet);
   const bool verbose = options.verbosity == Verbosity::Verbose;
   // Where standard output carries data, the report goes to standard error.
-  const bool toStandardError = options.json || options.dot == "-";
+  const bool toStandardError = options.json || options.dot == "-" || options.html == "-";
   DescriptorBuffer reportBuffer(toStandardError ? STDERR_FILENO : STDOUT_FILENO);
   std::ostream report(&reportBuffer);
 

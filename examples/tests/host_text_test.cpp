@@ -1,11 +1,15 @@
 // What the host writes from snapshots: columns by display width, the change
-// listing, and the Graphviz layout with folded subtrees.
+// listing, the Graphviz layout with folded subtrees, and the page's parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Base64.h"
 #include "DotWriter.h"
+#include "HtmlPage.h"
+#include "PageData.h"
 #include "SnapshotText.h"
 #include "TreePrinter.h"
 
@@ -189,6 +193,96 @@ TEST(DotWriter, LaysOutLeftToRightAndFoldsSubtreesWithoutFeature) {
     EXPECT_NE(graph.find("v0n0 -> v0n4;"), std::string::npos);
     EXPECT_NE(graph.find("v0n0 -> v0n5;"), std::string::npos);
     EXPECT_EQ(graph.find("lone\\nKEL3DBagRep\\n+"), std::string::npos);
+  }
+}
+
+TEST(Base64, EncodesTheVectorsOfItsStandard) {
+  struct Case {
+    std::string bytes;
+    const char* text;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"},
+                        Case{"foob", "Zm9vYg=="}, Case{"fooba", "Zm9vYmE="},
+                        Case{"foobar", "Zm9vYmFy"}, Case{std::string("\xff\0\xfe", 3), "/wD+"}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Base64(c.bytes), c.text);
+  }
+}
+
+TEST(PageDataJson, GivesEachRoundsOccurrencesWithTheFeatureThatIsTheirOwn) {
+  // root has a feature; "lid/top" occurs twice, both times standing for the
+  // node without feature; each hinge below it stands for the hinge's node.
+  HandMadeView first;
+  first.Add(0, -1, "root", true);
+  first.Add(1, 0, "root/x", false).rep = "lid/top";
+  NodeSnapshot& hinge = first.Add(2, 1, "root/x/hinge", true);
+  hinge.stack = {"hinge-tag", "tag"};
+  hinge.faceLists = {{3, {"face-tag"}}};
+  HandMadeView second;
+  second.Add(0, -1, "root", true).rep = "</script><b>";
+  RunFigures figures;
+  figures.rounds.resize(2);
+  figures.rounds[0].trees = {first.view};
+  figures.rounds[0].occurrences = {
+      {"root", -1, 0}, {"lid/top", 0, 1}, {"hinge", 1, 2}, {"lid/top", 0, 1}, {"hinge", 3, 2}};
+  figures.rounds[1].trees = {second.view};
+  figures.rounds[1].occurrences = {{"</script><b>", -1, 0}, {"lid/top", 0, -1}};
+  const std::vector<DemoRound> rounds = {{"Stickers given", nullptr, {}, nullptr},
+                                         {"Edited", nullptr, {}, nullptr}};
+  const std::string text = PageDataJson({"truck.gltf", "truck.stickers"}, rounds, figures);
+  EXPECT_EQ(text.find('<'), std::string::npos);
+  const nlohmann::json data = nlohmann::json::parse(text);
+  EXPECT_EQ(data["scene"], "truck.gltf");
+  EXPECT_EQ(data["stickers"], "truck.stickers");
+  EXPECT_EQ(data["view"], "main view");
+  ASSERT_EQ(data["rounds"].size(), 2u);
+  EXPECT_EQ(data["rounds"][0]["title"], "Stickers given");
+
+  // An occurrence's name, father and own feature, read through the tables.
+  const auto shown = [&](size_t round, size_t i) {
+    const nlohmann::json& occurrence = data["rounds"][round]["occurrences"][i];
+    const long feature = occurrence[2];
+    nlohmann::json record = {{"name", data["names"][occurrence[0].get<size_t>()]},
+                             {"father", occurrence[1]}};
+    if (feature >= 0) {
+      const nlohmann::json& lists = data["features"][static_cast<size_t>(feature)];
+      record["stack"] = data["stacks"][lists["stack"].get<size_t>()];
+      record["objects"] = lists["objects"];
+      record["faces"] = lists["faces"];
+    }
+    return record;
+  };
+  ASSERT_EQ(data["rounds"][0]["occurrences"].size(), 5u);
+  EXPECT_EQ(shown(0, 0),
+            nlohmann::json::parse(
+                R"({"name":"root","father":-1,"stack":["tag"],"objects":["tag"],"faces":{}})"));
+  EXPECT_EQ(shown(0, 1), nlohmann::json::parse(R"({"name":"lid/top","father":0})"));
+  EXPECT_EQ(shown(0, 4), nlohmann::json::parse(R"({"name":"hinge","father":3,
+      "stack":["hinge-tag","tag"],"objects":["tag"],"faces":{"3":["face-tag"]}})"));
+  EXPECT_EQ(shown(0, 2)["stack"], shown(0, 4)["stack"]);
+  EXPECT_EQ(shown(1, 0)["name"], "</script><b>");
+  EXPECT_EQ(shown(1, 1), nlohmann::json::parse(R"({"name":"lid/top","father":0})"));
+  // What two occurrences share is written once.
+  EXPECT_EQ(data["names"].size(), 4u);
+  EXPECT_EQ(data["features"].size(), 2u);
+}
+
+TEST(HtmlPage, InlinesDataAndScriptAndTheGlbWhereThereIsOne) {
+  const std::string glb("glTF\0\x02", 6);
+  for (const bool withGlb : {false, true}) {
+    SCOPED_TRACE(withGlb);
+    const std::string page =
+        HtmlPage("a <b> & c", "{\"rounds\":[]}", withGlb ? glb : "", "start();");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<title>a &lt;b&gt; &amp; c"), std::string::npos);
+    EXPECT_NE(
+        page.find("<script type=\"application/json\" id=\"kel-data\">{\"rounds\":[]}</script>"),
+        std::string::npos);
+    EXPECT_EQ(page.find("id=\"kel-glb\">" + Base64(glb) + "</script>") != std::string::npos,
+              withGlb);
+    EXPECT_EQ(page.find("kel-glb") != std::string::npos, withGlb);
+    // The script comes last, after the data it reads.
+    EXPECT_GT(page.find("<script>start();</script>"), page.find("kel-data"));
   }
 }
 

@@ -101,6 +101,8 @@ def run(kind, content, work):
     done = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=240, check=False)
     output = (done.stdout + done.stderr).decode("utf-8", "replace")[-2000:]
+    if done.returncode != 0 and "--html is not available" in output:
+        return 77, "the host is built without the page viewer"
     if kind == "stickers" and done.returncode == 0:
         # No sticker can start with '#': one that does is a comment read as stickers.
         misread = [sticker for name in sticker_names(json.loads(done.stdout)) for sticker in name
