@@ -32,7 +32,7 @@ TEST(TakeOccurrencesTest, EveryPathOfTheCarIsTiedToTheNodeOfItsRep) {
         // Every occurrence of the car has a node in the main view.
         ASSERT_GE(occurrence.node, 0) << paths.back();
         const NodeSnapshot& node = nodes[static_cast<size_t>(occurrence.node)];
-        EXPECT_EQ(node.path, paths.back());
+        EXPECT_EQ(node.Path(), paths.back());
         EXPECT_EQ(node.rep, occurrence.name);
       }
       EXPECT_EQ(paths, (std::vector<std::string>{"car", "car/body", "car/front-axle",
