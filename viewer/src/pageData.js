@@ -6,17 +6,24 @@ export function stackKey(stack) {
   return stack.join(' \u203a ');
 }
 
-// A round's occurrences, depth first. Each has an id, its chain of names,
-// which tells it from another in every round, and the key of the stack
-// that answers for it: its own feature's, else its father's.
+// A round's occurrences, depth first. Each has an id, which tells it from
+// another in every round: its chain of names, each step with its place among
+// the siblings of that name where there are several (a child listed twice,
+// siblings named alike); and the key of the stack that answers for it: its
+// own feature's, else its father's.
 function roundOccurrences(data, round) {
   const list = [];
+  const namesakes = new Map(); // father index and name -> how many so far
   for (const [nameIndex, father, featureIndex] of round.occurrences) {
     const up = father >= 0 ? list[father] : null;
     const name = data.names[nameIndex];
     const feature = featureIndex >= 0 ? data.features[featureIndex] : null;
+    const sibling = `${father}\u0000${nameIndex}`;
+    const before = namesakes.get(sibling) || 0;
+    namesakes.set(sibling, before + 1);
+    const step = before ? `${name}\u0001${before}` : name;
     list.push({
-      id: up ? `${up.id}\u0000${name}` : name,
+      id: up ? `${up.id}\u0000${step}` : step,
       name,
       path: up ? `${up.path}/${name}` : name,
       depth: up ? up.depth + 1 : 0,

@@ -9,7 +9,7 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { countValues, glbJson, glbStacks, pageHasGlb, roundOccurrenceCounts } from './expected.mjs';
+import { countStacks, glbJson, glbStacks, pageHasGlb, roundOccurrenceCounts } from './expected.mjs';
 import { countPixels, decodePng, pixelsPerColour } from './pixels.mjs';
 
 const [work, screenshotPath] = process.argv.slice(2);
@@ -49,7 +49,12 @@ try {
     Object.fromEntries((await legend()).filter((e) => e.count > 0).map((e) => [e.key, e.count]));
   const rows = () =>
     page.$$eval('#tree .row', (list) =>
-      list.map((row) => ({ path: row.dataset.path, absent: row.classList.contains('absent'), stack: row.querySelector('.stack')?.textContent })));
+      list.map((row) => ({
+        path: row.dataset.path,
+        absent: row.classList.contains('absent'),
+        folded: row.querySelector('.toggle')?.textContent === '\u25b8',
+        stack: row.querySelector('.stack')?.textContent,
+      })));
 
   check('the page is ready with no console error', () => assert.deepEqual(errors, []));
   const options = await page.$$eval('#round option', (list) => list.map((o) => o.selected));
@@ -67,16 +72,28 @@ try {
       assert.equal(Object.values(shown).reduce((a, b) => a + b, 0), counts[r]));
     if (r === counts.length - 1)
       check("the last round's legend counts the glb's occurrences per stack", () =>
-        assert.deepEqual(shown, countValues(stacks)));
+        assert.deepEqual(shown, countStacks(stacks)));
   }
   const lastRows = await rows();
-  check("the last round's rows show the glb's stacks, and only occurrences it lacks as absent", () => {
+  check("the last round's rows show the glb's stacks, one row per occurrence, and only occurrences it lacks as absent", () => {
     assert.ok(lastRows.length > 0);
+    // Rows and glb nodes are both depth first: the k-th present row of a
+    // path is the k-th occurrence of that path (a child listed twice, or
+    // siblings named alike, share one).
+    const byPath = new Map();
+    for (const [path, stack] of stacks) byPath.set(path, [...(byPath.get(path) || []), stack]);
     for (const row of lastRows) {
-      const stack = stacks.get(row.path);
-      assert.equal(row.absent, stack === undefined, row.path);
-      if (stack !== undefined) assert.equal(row.stack, stack === '' ? '(no stack)' : stack, row.path);
+      const left = byPath.get(row.path) || [];
+      if (row.absent) {
+        assert.ok(!byPath.has(row.path) || lastRows.some((r) => r.path === row.path && !r.absent), row.path);
+        continue;
+      }
+      assert.ok(left.length > 0, `a row too many for ${row.path}`);
+      const stack = left.shift();
+      assert.equal(row.stack, stack === '' ? '(no stack)' : stack, row.path);
     }
+    if (!lastRows.some((row) => row.folded))
+      for (const [path, left] of byPath) assert.equal(left.length, 0, `occurrences without a row at ${path}`);
   });
 
   if (withView) {

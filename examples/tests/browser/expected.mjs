@@ -30,23 +30,26 @@ function shownPath(path) {
   return path.replace(/"((?:[^"\\]|\\.)*)"/g, (_, name) => name.replace(/\\(.)/g, '$1'));
 }
 
-// The stickers that apply at each occurrence of the glb, by shown path: the
-// stack of the feature that answers for it, else of the nearest one above.
+// The stickers that apply at each occurrence of the glb, as [shown path,
+// stack] in the file's order: the stack of the feature that answers for it,
+// else of the nearest one above. Occurrences may share a path (a child
+// listed twice, siblings named alike); each is one entry.
 export function glbStacks(gltf) {
-  const stacks = new Map();
+  const stacks = [];
   const visit = (index, above) => {
     const node = gltf.nodes[index];
     const kel = node.extras.kel;
     const label = kel.feature ? stackLabel(kel.stack) : above;
-    stacks.set(shownPath(kel.path), label);
+    stacks.push([shownPath(kel.path), label]);
     for (const child of node.children || []) visit(child, label);
   };
   for (const root of gltf.scenes[gltf.scene || 0].nodes) visit(root, '');
   return stacks;
 }
 
-export function countValues(map) {
+// How many occurrences show each stack.
+export function countStacks(stacks) {
   const counts = {};
-  for (const value of map.values()) counts[value] = (counts[value] || 0) + 1;
+  for (const [, stack] of stacks) counts[stack] = (counts[stack] || 0) + 1;
   return counts;
 }
