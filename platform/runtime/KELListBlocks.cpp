@@ -47,8 +47,10 @@ int classOf(int elements) {
 // its pages: a new block would be copied into and, past the allocator's
 // threshold for mapping blocks of their own, faulted in afresh at every
 // growth, and its pages given back at every free, which made an element of
-// a list of 1M cost three times one of 1k.
-void** longBlock(void** block, int capacity) {
+// a list of 1M cost three times one of 1k. Out of line: inlined, it lets
+// GCC's mismatched-deallocation check mix its realloc up with the kept
+// classes' delete[] in the same caller.
+[[gnu::noinline]] void** longBlock(void** block, int capacity) {
   if (KELAllocationMustFail(KELAllocator::LongListBlock)) throw std::bad_alloc();
   void* grown = std::realloc(block, sizeof(void*) * static_cast<std::size_t>(capacity));
   if (!grown) throw std::bad_alloc();
