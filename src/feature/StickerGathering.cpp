@@ -1,26 +1,17 @@
 #include "StickerGathering.h"
 
 #include "InterfaceReference.h"
-#include "KELIRdgGeometry.h"
-#include "KELIRdgObject.h"
 #include "KELListPtrKELBaseUnknown.h"
-#include "KELRep.h"
 
-OwnedStickerList GatherObjectStickers(KELRep& rep) {
-  void* answered = nullptr;
-  rep.QueryInterface(KELIRdgObject::ClassId(), &answered);
-  if (!answered) return nullptr;
-  const InterfaceReference<KELIRdgObject> object(static_cast<KELIRdgObject*>(answered));
+OwnedStickerList GatherObjectStickersOf(KELIRdgObject* answered) {
+  const InterfaceReference<KELIRdgObject> object(answered);
   KELListPtrKELBaseUnknown* stickers = nullptr;
   object->GetObjectStickers(&stickers);
   return OwnedStickerList(stickers);
 }
 
-OwnedStickerList GatherFaceStickers(KELRep& rep) {
-  void* answered = nullptr;
-  rep.QueryInterface(KELIRdgGeometry::ClassId(), &answered);
-  if (!answered) return nullptr;
-  const InterfaceReference<KELIRdgGeometry> geometry(static_cast<KELIRdgGeometry*>(answered));
+OwnedStickerList GatherFaceStickersOf(KELIRdgGeometry* answered) {
+  const InterfaceReference<KELIRdgGeometry> geometry(answered);
   int faceCount = 0;
   geometry->GetFaceCount(&faceCount);
   // Made at the first face that gives a list, even an empty one.
