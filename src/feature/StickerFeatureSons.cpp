@@ -65,9 +65,9 @@ void StickerFeatureSons::ReleaseIfUnused(Slot& slot) {
   _Slots[hole]._Feature = nullptr;
 }
 
-void StickerFeatureSons::MakeRoomFor(const KELRbaStickerFeature* son,
+void StickerFeatureSons::MakeRoomFor(bool sonHasSlot, const KELRbaStickerFeature* son,
                                      const KELRbaStickerFeature* father) {
-  const std::size_t missing = (Find(son) ? 0 : 1) + (father != son && !Find(father) ? 1 : 0);
+  const std::size_t missing = (sonHasSlot ? 0 : 1) + (father != son && !Find(father) ? 1 : 0);
   if (2 * (_Count + missing) <= _Capacity) return;
   // At most two slots are missing and the array is at least half free:
   // doubling it is enough.
@@ -113,9 +113,10 @@ void StickerFeatureSons::ReleaseIfUnused(const KELRbaStickerFeature* feature) {
 }
 
 void StickerFeatureSons::SetFather(KELRbaStickerFeature* son, KELRbaStickerFeature* father) {
-  KELRbaStickerFeature* const recorded = FatherOf(son);
+  const Slot* const sonSlot = Find(son);
+  KELRbaStickerFeature* const recorded = sonSlot ? sonSlot->_Father : nullptr;
   if (recorded == father) return;
-  if (father) MakeRoomFor(son, father);
+  if (father) MakeRoomFor(sonSlot != nullptr, son, father);
   if (recorded) Unlink(son);
   if (father) Link(son, father);
   // Each release may move other slots: each is looked up afresh.

@@ -53,9 +53,10 @@ class StickerFeatureSons {
   // Frees the slot when it records nothing any more.
   void ReleaseIfUnused(Slot& slot);
   void ReleaseIfUnused(const KELRbaStickerFeature* feature);
-  // Grows the array when the slots that `son` and `father` lack would fill
-  // it past half.
-  void MakeRoomFor(const KELRbaStickerFeature* son, const KELRbaStickerFeature* father);
+  // Grows the array when the slots that `son` (which the caller has looked
+  // up) and `father` lack would fill it past half.
+  void MakeRoomFor(bool sonHasSlot, const KELRbaStickerFeature* son,
+                   const KELRbaStickerFeature* father);
   // Puts `son`, recorded under no father, first among the sons of `father`;
   // both slots must have room.
   void Link(KELRbaStickerFeature* son, KELRbaStickerFeature* father);
