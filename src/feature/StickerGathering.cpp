@@ -1,5 +1,7 @@
 #include "StickerGathering.h"
 
+#include <utility>
+
 #include "InterfaceReference.h"
 #include "KELListPtrKELBaseUnknown.h"
 
@@ -16,11 +18,13 @@ OwnedStickerList GatherFaceStickersOf(KELIRdgGeometry* answered) {
   geometry->GetFaceCount(&faceCount);
   // Made at the first face that gives a list, even an empty one.
   OwnedStickerList accumulated;
+  // Null before each face's call: a face without a list leaves it so, and a
+  // list handed out is taken from it. Most faces have none.
+  KELListPtrKELBaseUnknown* handedOut = nullptr;
   for (int face = 0; face < faceCount; ++face) {
-    KELListPtrKELBaseUnknown* handedOut = nullptr;
     geometry->GetStickersOfFace(face, &handedOut);
-    OwnedStickerList stickers(handedOut);
-    if (!stickers) continue;
+    if (!handedOut) continue;
+    OwnedStickerList stickers(std::exchange(handedOut, nullptr));
     if (!accumulated) accumulated.reset(new KELListPtrKELBaseUnknown(0));
     accumulated->Append(*stickers);
     // Deleted unreleased: its references now belong to the accumulated list.
