@@ -4,7 +4,7 @@
 # sides alike.
 #
 # Usage:
-#   bench/compare.sh [-c CORE] [-o DIR] BEFORE AFTER REPETITIONS SPEC... [-- FLAG...]
+#   bench/compare.sh [-c CORE] [-o DIR] BEFORE AFTER REPETITIONS BENCHMARK... [-- FLAG...]
 #
 #   BEFORE, AFTER  build folders of the bench preset (e.g. build/bench), or
 #                  folders holding the benchmark binaries themselves
@@ -12,7 +12,7 @@
 #                  its own, before then after in odd rounds and after then
 #                  before in even ones, so that neither side is always the
 #                  one that a rising or falling load meets later
-#   SPEC           BINARY or BINARY=FILTER (a --benchmark_filter expression)
+#   BENCHMARK      BINARY or BINARY=FILTER (a --benchmark_filter expression)
 #   -c CORE        the core to pin to (taskset -c); the highest-numbered by
 #                  default
 #   -o DIR         keep the JSON of every run in DIR (a temporary folder,
@@ -54,9 +54,9 @@ repetitions=$3
 shift 3
 [[ $repetitions =~ ^[1-9][0-9]*$ ]] || usage
 
-specs=()
+benchmarks=()
 while (($#)) && [[ $1 != -- ]]; do
-  specs+=("$1")
+  benchmarks+=("$1")
   shift
 done
 (($#)) && shift
@@ -65,7 +65,7 @@ flags=("$@")
 for flag in "${flags[@]}"; do
   [[ $flag == --benchmark_repetitions* ]] && usage
 done
-((${#specs[@]})) || usage
+((${#benchmarks[@]})) || usage
 
 binary_of() { # side, binary name
   local dir=${folder[$1]}
@@ -79,8 +79,8 @@ binary_of() { # side, binary name
   exit 1
 }
 
-for spec in "${specs[@]}"; do
-  for side in before after; do binary_of "$side" "${spec%%=*}" >/dev/null; done
+for benchmark in "${benchmarks[@]}"; do
+  for side in before after; do binary_of "$side" "${benchmark%%=*}" >/dev/null; done
 done
 
 # Runs a command and writes how often it was preempted (its involuntary
@@ -106,10 +106,10 @@ echo "core $core; before ${folder[before]}; after ${folder[after]}; $repetitions
 echo "load at start: $(uptime)"
 start=$SECONDS
 for ((round = 1; round <= repetitions; ++round)); do
-  for spec in "${specs[@]}"; do
-    name=${spec%%=*}
+  for benchmark in "${benchmarks[@]}"; do
+    name=${benchmark%%=*}
     filter=()
-    [[ $spec == *=* ]] && filter=("--benchmark_filter=${spec#*=}")
+    [[ $benchmark == *=* ]] && filter=("--benchmark_filter=${benchmark#*=}")
     order=(before after)
     ((round % 2)) || order=(after before)
     for side in "${order[@]}"; do
@@ -128,7 +128,7 @@ done
 echo "load at end: $(uptime)"
 echo
 
-python3 - "$out" "$repetitions" "${specs[@]%%=*}" <<'PY'
+python3 - "$out" "$repetitions" "${benchmarks[@]%%=*}" <<'PY'
 import json, pathlib, statistics, sys
 
 out, rounds, binaries = pathlib.Path(sys.argv[1]), int(sys.argv[2]), dict.fromkeys(sys.argv[3:])
