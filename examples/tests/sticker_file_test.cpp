@@ -128,6 +128,17 @@ struct Parts {
   int face;
 };
 
+// The plan holds one line, and it has these parts.
+void ExpectTheOneLine(const StickerPlan& plan, const Parts& parts) {
+  ASSERT_EQ(plan.lines.size(), 1u);
+  const StickerLine& line = plan.lines[0];
+  EXPECT_EQ(line.kind, parts.kind);
+  EXPECT_EQ(Name(plan, line), parts.name);
+  EXPECT_EQ(std::string(plan.Text(line.rest)), parts.rest);
+  EXPECT_EQ(line.quoted, parts.quoted);
+  EXPECT_EQ(line.face, parts.face);
+}
+
 TEST(StickerFile, ACommentEndsEveryKindOfLine) {
   using Kind = StickerLine::Kind;
   struct Case {
@@ -150,12 +161,7 @@ TEST(StickerFile, ACommentEndsEveryKindOfLine) {
     const StickerPlan plan = Parse(std::string(c.line) + "\nround # the second\n", errors);
     EXPECT_TRUE(errors.Empty()) << errors.Text();
     EXPECT_EQ(plan.rounds, 2u);
-    ASSERT_EQ(plan.lines.size(), 1u);
-    const StickerLine& line = plan.lines[0];
-    EXPECT_EQ(line.kind, c.parts.kind);
-    EXPECT_EQ(Name(plan, line), c.parts.name);
-    EXPECT_EQ(std::string(plan.Text(line.rest)), c.parts.rest);
-    EXPECT_EQ(line.face, c.parts.face);
+    ExpectTheOneLine(plan, c.parts);
   }
 }
 
@@ -181,13 +187,7 @@ TEST(StickerFile, AQuotedNameIsTakenAsWritten) {
     MessageList errors;
     const StickerPlan plan = Parse(std::string(c.line) + "\n", errors);
     EXPECT_TRUE(errors.Empty()) << errors.Text();
-    ASSERT_EQ(plan.lines.size(), 1u);
-    const StickerLine& line = plan.lines[0];
-    EXPECT_EQ(line.kind, c.parts.kind);
-    EXPECT_EQ(Name(plan, line), c.parts.name);
-    EXPECT_EQ(std::string(plan.Text(line.rest)), c.parts.rest);
-    EXPECT_EQ(line.quoted, c.parts.quoted);
-    EXPECT_EQ(line.face, c.parts.face);
+    ExpectTheOneLine(plan, c.parts);
   }
 }
 
